@@ -1,0 +1,51 @@
+#include "foundation/ConfigDocument.h"
+
+#include "foundation/XmlHelpers.h"
+#include "platform/Files.h"
+
+ConfigDocument configDocument;
+ConfigDocument layoutDocument;
+
+ConfigDocument::ConfigDocument() : tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE) {}
+
+ConfigDocument::ConfigDocument(const std::string& path) : ConfigDocument() {
+    load(path);
+}
+
+void ConfigDocument::clear() {
+    Clear();
+    isLoaded = false;
+    saveRefused = true;
+}
+
+bool ConfigDocument::load(const std::string& path) {
+    clear();
+    isLoaded = LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS;
+    if (!isLoaded) {
+        Clear();
+    }
+    saveRefused = !isLoaded;
+    return isLoaded;
+}
+
+bool ConfigDocument::save(const std::string& path) {
+    if (saveRefused) {
+        return false;
+    }
+    tinyxml2::XMLPrinter printer;
+    Print(&printer);
+    // CStrSize counts the terminating zero.
+    return platform::writeFileAtomically(path, std::string_view(printer.CStr(), printer.CStrSize() - 1));
+}
+
+tinyxml2::XMLElement* ConfigDocument::newElement(const std::string& name) {
+    return NewElement(name.c_str());
+}
+
+std::string ConfigDocument::getValue(const std::string& section, const std::string& key) const {
+    const tinyxml2::XMLElement* top = FirstChildElement(section.c_str());
+    if (top == nullptr) {
+        return missingText;
+    }
+    return getChildText(top, key);
+}

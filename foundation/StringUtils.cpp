@@ -1,0 +1,63 @@
+#include "foundation/StringUtils.h"
+
+#include <cctype>
+#include <sstream>
+
+std::string& trim(std::string& text, const std::string& characters) {
+    const std::size_t first = text.find_first_not_of(characters);
+    if (first == std::string::npos) {
+        text.clear();
+        return text;
+    }
+    text.erase(text.find_last_not_of(characters) + 1);
+    text.erase(0, first);
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::vector<std::string> split(const std::string& text, char delimiter) {
+    std::vector<std::string> pieces;
+    std::istringstream stream(text);
+    std::string piece;
+    while (std::getline(stream, piece, delimiter)) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::string replaceFirst(const std::string& text, const std::string& what, const std::string& with) {
+    std::string copy = text;
+    const std::size_t at = copy.find(what);
+    if (at != std::string::npos) {
+        copy.replace(at, what.size(), with);
+    }
+    return copy;
+}
+
+bool charEqualsIgnoreCase(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!charEqualsIgnoreCase(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}

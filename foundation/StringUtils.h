@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Removes every character of characters from both ends of text, in place; returns text.
+std::string& trim(std::string& text, const std::string& characters = " \f\n\r\t\v");
+
+bool endsWith(const std::string& text, const std::string& suffix);
+bool startsWith(const std::string& text, const std::string& prefix);
+
+// Pieces between delimiters as a line reader yields them: empty pieces count, a trailing delimiter
+// gives no empty last piece, an empty text gives no piece.
+std::vector<std::string> split(const std::string& text, char delimiter);
+
+// A copy of text with the first occurrence of what replaced by with.
+std::string replaceFirst(const std::string& text, const std::string& what, const std::string& with);
+
+bool charEqualsIgnoreCase(char a, char b);
+bool equalsIgnoreCase(const std::string& a, const std::string& b);
+
+// True for a name that stays inside the folder it is joined to: not empty, no '/' or '\', not "." or "..".
+bool isPlainFileName(const std::string& name);

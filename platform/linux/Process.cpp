@@ -1,0 +1,216 @@
+#include "platform/Process.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool startsWithMZ(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char magic[2] = {};
+    return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& suffix) {
+    if (suffix.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char a = text[text.size() - suffix.size() + i];
+        if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(suffix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Spawns argv; the child's process id, or -1 when it did not start.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    if (argv.empty()) {
+        return -1;
+    }
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The child gets none of our sockets and files beyond the standard three.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!workingFolder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    }
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+std::optional<int> waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+std::vector<std::string> splitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool inQuotes = false;
+    std::size_t i = 0;
+    const std::size_t n = commandLine.size();
+    while (i < n) {
+        const char c = commandLine[i];
+        if (c == '\\') {
+            std::size_t end = i;
+            while (end < n && commandLine[end] == '\\') {
+                ++end;
+            }
+            const std::size_t count = end - i;
+            inArgument = true;
+            if (end < n && commandLine[end] == '"') {
+                current.append(count / 2, '\\');
+                if (count % 2 == 1) {
+                    current += '"';
+                    ++end;
+                }
+            } else {
+                current.append(count, '\\');
+            }
+            i = end;
+            continue;
+        }
+        if (c == '"') {
+            inArgument = true;
+            if (inQuotes && i + 1 < n && commandLine[i + 1] == '"') {
+                current += '"';
+                ++i;
+            } else {
+                inQuotes = !inQuotes;
+            }
+        } else if ((c == ' ' || c == '\t') && !inQuotes) {
+            if (inArgument) {
+                arguments.push_back(current);
+                current.clear();
+                inArgument = false;
+            }
+        } else {
+            current += c;
+            inArgument = true;
+        }
+        ++i;
+    }
+    if (inArgument) {
+        arguments.push_back(current);
+    }
+    return arguments;
+}
+
+std::optional<std::vector<std::string>> programCommand(const std::string& path, bool batchFile) {
+    if (batchFile) {
+        if (!isRegularFile(path)) {
+            return std::nullopt;
+        }
+        return std::vector<std::string>{"/bin/sh", path};
+    }
+    if (endsWithNoCase(path, ".exe")) {
+        const std::string native = path.substr(0, path.size() - 4);
+        if (isExecutableFile(native)) {
+            return std::vector<std::string>{native};
+        }
+    }
+    if (!isRegularFile(path)) {
+        return std::nullopt;
+    }
+    if (startsWithMZ(path)) {
+        const std::string wine = findOnPath("wine");
+        if (wine.empty()) {
+            return std::nullopt;
+        }
+        return std::vector<std::string>{wine, path};
+    }
+    if (!isExecutableFile(path)) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>{path};
+}
+
+bool startProcess(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    const pid_t pid = spawn(argv, workingFolder);
+    if (pid < 0) {
+        return false;
+    }
+    // Nobody waits for a started program; reap it so it leaves no zombie behind.
+    std::thread([pid] { waitFor(pid); }).detach();
+    return true;
+}
+
+std::optional<int> runProcessAndWait(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    const pid_t pid = spawn(argv, workingFolder);
+    if (pid < 0) {
+        return std::nullopt;
+    }
+    return waitFor(pid);
+}
+
+bool openWithDesktop(const std::string& pathOrUrl) {
+    const std::string opener = findOnPath("xdg-open");
+    return !opener.empty() && startProcess({opener, pathOrUrl}, "");
+}
+
+std::string findOnPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return isExecutableFile(name) ? name : std::string();
+    }
+    const char* path = std::getenv("PATH");
+    const std::string_view folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string_view folder = folders.substr(start, end - start);
+        std::string candidate(folder.empty() ? std::string_view(".") : folder);
+        candidate += '/';
+        candidate += name;
+        if (isExecutableFile(candidate)) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#include "TempFolder.h"
+
+#include "foundation/Globals.h"
+#include "platform/MessageBox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kivo-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    root = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(root, error);
+}
+
+std::string TempFolder::file(const std::string& relative) const {
+    return root + "/" + relative;
+}
+
+void TempFolder::write(const std::string& relative, const std::string& text) const {
+    const fs::path path = file(relative);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string TempFolder::read(const std::string& relative) const {
+    std::ifstream in(file(relative), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TempProgramFolder::TempProgramFolder() : previous(programFolder) {
+    for (const char* folder : {"conf", "layouts", "logs"}) {
+        fs::create_directories(file(folder));
+    }
+    programFolder = path();
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    programFolder = previous;
+}
+
+struct MessageRecorder::State {
+    std::mutex mutex;
+    std::vector<Box> boxes;
+};
+
+MessageRecorder::MessageRecorder(int answer) : state(std::make_shared<State>()) {
+    platform::setMessageSink([state = state, answer](const std::string& text, const std::string& caption, int style) {
+        std::lock_guard lock(state->mutex);
+        state->boxes.push_back({text, caption, style});
+        return answer;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    platform::setMessageSink(nullptr);
+}
+
+std::vector<MessageRecorder::Box> MessageRecorder::boxes() const {
+    std::lock_guard lock(state->mutex);
+    return state->boxes;
+}
