@@ -24,6 +24,9 @@ XvfbServer::XvfbServer(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // the server must not hold the test's output open, or a crashed test would keep CTest waiting
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
     const bool started = posix_spawnp(&child, "Xvfb", &actions, nullptr, args.data(), environ) == 0;
