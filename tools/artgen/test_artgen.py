@@ -1,0 +1,119 @@
+"""Runs the generator into a temporary program folder and probes the pictures it wrote."""
+
+import itertools
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import cairo
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import kivoart  # noqa: E402
+from kivoart import vocabulary  # noqa: E402
+
+
+def pixels(surface, rect):
+    """The cell's pixels as bytes, four per pixel in cairo's B, G, R, A order."""
+    x, y, w, h = rect
+    data = bytes(surface.get_data())
+    stride = surface.get_stride()
+    return b"".join(data[(y + row) * stride + 4 * x:(y + row) * stride + 4 * (x + w)] for row in range(h))
+
+
+class GeneratedPictures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        subprocess.run([sys.executable, "-B", os.path.join(HERE, "artgen.py"), "--out", cls.folder.name],
+                       check=True, timeout=120)
+        cls.loaded = {}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def load(self, pic):
+        if pic.path not in self.loaded:
+            self.loaded[pic.path] = cairo.ImageSurface.create_from_png(
+                os.path.join(self.folder.name, *pic.path.split("/")))
+        return self.loaded[pic.path]
+
+    def test_every_picture_is_written_at_its_size(self):
+        paths = [pic.path for pic in kivoart.PICTURES]
+        self.assertEqual(len(paths), len(set(paths)), "two painters write the same file")
+        for pic in kivoart.PICTURES:
+            with self.subTest(pic.path):
+                surface = self.load(pic)
+                self.assertEqual((surface.get_width(), surface.get_height()), (pic.width, pic.height))
+                self.assertFalse(os.path.exists(os.path.join(self.folder.name, pic.path + ".tmp")))
+
+    def test_every_cell_has_content_of_its_own(self):
+        for pic in kivoart.PICTURES:
+            surface = self.load(pic)
+            contents = {}
+            for name, (x, y, w, h) in itertools.chain(pic.cells.items(), pic.windows.items(), pic.clear.items()):
+                with self.subTest(pic.path, cell=name):
+                    self.assertTrue(x >= 0 and y >= 0 and w > 0 and h > 0 and x + w <= pic.width
+                                    and y + h <= pic.height, "outside the picture")
+            for name, rect in pic.cells.items():
+                with self.subTest(pic.path, cell=name):
+                    content = pixels(surface, rect)
+                    self.assertGreater(max(content[3::4]), 0, "empty cell")
+                    twin = contents.get(content)
+                    self.assertIsNone(twin, "same content as cell %s" % twin)
+                    contents[content] = name
+
+    def test_display_windows_are_dark_opaque_glass(self):
+        for pic in kivoart.PICTURES:
+            for name, rect in pic.windows.items():
+                with self.subTest(pic.path, window=name):
+                    content = pixels(self.load(pic), rect)
+                    self.assertEqual(min(content[3::4]), 255)
+                    # Rounded corners show a little of the recess: judge the glass by its mean.
+                    self.assertLess(sum(content[1::4]) / (len(content) / 4), 24)
+
+    def test_bezel_openings_are_clear_inside_a_solid_frame(self):
+        bezels = [pic for pic in kivoart.PICTURES if pic.clear]
+        self.assertEqual(len(bezels), 3)
+        for pic in bezels:
+            for name, (x, y, w, h) in pic.clear.items():
+                with self.subTest(pic.path, opening=name):
+                    surface = self.load(pic)
+                    self.assertEqual(max(pixels(surface, (x, y, w, h))[3::4]), 0)
+                    for ring in ((x - 1, y - 1, w + 2, 1), (x - 1, y + h, w + 2, 1),
+                                 (x - 1, y, 1, h), (x + w, y, 1, h)):
+                        self.assertEqual(min(pixels(surface, ring)[3::4]), 255, "frame gap at %s" % (ring,))
+
+    def test_dashed_line_alternates_dash_and_gap_and_joins_its_repeat(self):
+        pic = next(p for p in kivoart.PICTURES if p.path == "images/line_dashed.png")
+        middle = pixels(self.load(pic), (0, 2, pic.width, 1))[3::4]
+        runs = [(alpha > 0, len(list(group))) for alpha, group in itertools.groupby(middle, key=lambda a: a > 0)]
+        self.assertEqual(runs, [(True, 30), (False, 15)] * 3)
+
+
+class Vocabulary(unittest.TestCase):
+    def test_needle_angles_turn_clockwise_from_twelve_o_clock(self):
+        for degrees, lit, dark in ((0, (50, 15), (85, 50)), (90, (85, 50), (50, 15)), (180, (50, 85), (15, 50))):
+            with self.subTest(degrees=degrees):
+                surface, ctx = vocabulary.new_picture(100, 100)
+                vocabulary.needle(ctx, 50, 50, 40, degrees, 6)
+                surface.flush()
+                self.assertEqual(pixels(surface, (*lit, 1, 1))[3], 255)
+                self.assertEqual(pixels(surface, (*dark, 1, 1))[3], 0)
+
+    def test_lit_and_dark_lamps_differ_and_lit_is_brighter(self):
+        def brightness(lit):
+            surface, ctx = vocabulary.new_picture(80, 40)
+            vocabulary.lamp(ctx, (5, 5, 70, 30), ["MASTER", "CAUTION"], "amber", lit)
+            surface.flush()
+            return sum(pixels(surface, (0, 0, 80, 40))[2::4])
+
+        self.assertGreater(brightness(True), 2 * brightness(False))
+
+
+if __name__ == "__main__":
+    unittest.main()
