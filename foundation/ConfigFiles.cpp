@@ -23,7 +23,9 @@ namespace {
 
 std::string configTemplate() {
     return "<?xml version=\"1.0\"?>\n"
-           "<APPS version=\"" + configVersion + "\">\n"
+           "<APPS version=\"" +
+           configVersion +
+           "\">\n"
            "\t<UI>\n"
            "\t\t<pos x=\"\" y=\"\"/>\n"
            "\t</UI>\n"
@@ -62,7 +64,9 @@ std::string emptyLayoutTemplate() {
            "\t</WINDOW>\n"
            "</WINDOWS>\n"
            "<MISC>\n"
-           "\t<version>" + layoutVersion + "</version>\n"
+           "\t<version>" +
+           layoutVersion +
+           "</version>\n"
            "</MISC>\n";
 }
 
@@ -100,8 +104,8 @@ std::array<int, 4> versionParts(const std::string& text) {
         return {versionNumber(text), 0, 0, 0};
     }
     const std::size_t secondDot = text.find('.', firstDot + 1);
-    const std::string minor = text.substr(firstDot + 1, secondDot == std::string::npos ? std::string::npos
-                                                                                        : secondDot - firstDot - 1);
+    const std::string minor = text.substr(
+        firstDot + 1, secondDot == std::string::npos ? std::string::npos : secondDot - firstDot - 1);
     if (secondDot == std::string::npos) {
         return {versionNumber(text.substr(0, firstDot)), versionNumber(minor), 0, 0};
     }
@@ -123,7 +127,8 @@ bool createDefaultConfigFile() {
 }
 
 bool createEmptyLayoutFile(const std::string& name) {
-    if (!isPlainFileName(name) || !platform::writeFileAtomically(programPath("/layouts/" + name), emptyLayoutTemplate())) {
+    if (!isPlainFileName(name) ||
+        !platform::writeFileAtomically(programPath("/layouts/" + name), emptyLayoutTemplate())) {
         showMessage("Unable to create empty layout file", platform::MessageIconError);
         return false;
     }
@@ -143,19 +148,21 @@ void checkConfigVersion() {
     if (version == configVersion) {
         return;
     }
-    showMessage("Found a NON COMPATIBLE configuration file (KIVO64.xml).\nA new KIVO64.xml will be created and the "
-                "old one renamed to KIVO64.xml.old",
-                platform::MessageIconWarning);
+    showMessage(
+        "Found a NON COMPATIBLE configuration file (KIVO64.xml).\nA new KIVO64.xml will be created and the "
+        "old one renamed to KIVO64.xml.old",
+        platform::MessageIconWarning);
     if (keepAsOld(configPath())) {
         createDefaultConfigFile();
     }
 }
 
 void checkLayoutFile() {
-    const std::string name = getChildText(firstChildElement(firstChildElement(&configDocument, "APPS"), "Client"),
-                                          "layout");
+    const std::string name =
+        getChildText(firstChildElement(firstChildElement(&configDocument, "APPS"), "Client"), "layout");
     if (!isPlainFileName(name)) {
-        writeLog(LogGeneral, "Refused layout file name \"" + name + "\": it must be a file name inside layouts");
+        writeLog(LogGeneral,
+                 "Refused layout file name \"" + name + "\": it must be a file name inside layouts");
         return;
     }
     const std::string path = programPath("/layouts/" + name);

@@ -13,7 +13,8 @@ struct MonitorRect {
 };
 
 // Starts a program with its command-line parameters, or a batch file (parameters dropped), and returns at
-// once. The program runs in its own folder; ours is left as it is. Nothing is reported when it does not start.
+// once. The program runs in its own folder; ours is left as it is. Nothing is reported when it does not
+// start.
 void launchProgram(const std::string& path, const std::string& parameters);
 
 // Runs a program with its arguments and waits for it; its exit code, or 1 after the log line and box

@@ -15,7 +15,8 @@ std::string& trim(std::string& text, const std::string& characters) {
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return suffix.size() <= text.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -23,13 +24,13 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 std::vector<std::string> split(const std::string& text, char delimiter) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> parts;
     std::istringstream stream(text);
-    std::string piece;
-    while (std::getline(stream, piece, delimiter)) {
-        pieces.push_back(piece);
+    std::string part;
+    while (std::getline(stream, part, delimiter)) {
+        parts.push_back(part);
     }
-    return pieces;
+    return parts;
 }
 
 std::string replaceFirst(const std::string& text, const std::string& what, const std::string& with) {

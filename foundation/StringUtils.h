@@ -9,8 +9,8 @@ std::string& trim(std::string& text, const std::string& characters = " \f\n\r\t\
 bool endsWith(const std::string& text, const std::string& suffix);
 bool startsWith(const std::string& text, const std::string& prefix);
 
-// Pieces between delimiters as a line reader yields them: empty pieces count, a trailing delimiter
-// gives no empty last piece, an empty text gives no piece.
+// Texts between delimiters as a line reader yields them: empty texts count, a trailing delimiter
+// gives no empty last one, an empty text gives none.
 std::vector<std::string> split(const std::string& text, char delimiter);
 
 // A copy of text with the first occurrence of what replaced by with.

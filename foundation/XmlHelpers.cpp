@@ -103,11 +103,13 @@ float getLayoutFloat(const std::string& section, const std::string& key) {
     return static_cast<float>(std::atof(layoutDocument.getValue(section, key).c_str()));
 }
 
-std::string getLayoutAttribute(const std::string& section, const std::string& element, const std::string& attribute) {
+std::string getLayoutAttribute(const std::string& section, const std::string& element,
+                               const std::string& attribute) {
     return getChildAttribute(layoutSection(section), element, attribute);
 }
 
-float getLayoutAttributeFloat(const std::string& section, const std::string& element, const std::string& attribute) {
+float getLayoutAttributeFloat(const std::string& section, const std::string& element,
+                              const std::string& attribute) {
     return static_cast<float>(std::atof(getLayoutAttribute(section, element, attribute).c_str()));
 }
 
@@ -143,7 +145,8 @@ void removeLayoutValue(const std::string& section, const std::string& key) {
     }
 }
 
-void addLayoutGauge(const std::string& name, int posx, int posy, int width, int height, const std::string& window) {
+void addLayoutGauge(const std::string& name, int posx, int posy, int width, int height,
+                    const std::string& window) {
     XMLElement* gauge = layoutDocument.NewElement(name.c_str());
     const auto addChild = [&](const char* key, const std::string& text) {
         XMLElement* child = layoutDocument.NewElement(key);

@@ -16,7 +16,8 @@ std::string getChildText(const tinyxml2::XMLNode* node, const std::string& name)
 int getChildInt(const tinyxml2::XMLNode* node, const std::string& name);
 std::string getAttribute(const tinyxml2::XMLNode* node, const std::string& attribute);
 // Attribute of node's child element, or of node itself when element is "".
-std::string getChildAttribute(const tinyxml2::XMLNode* node, const std::string& element, const std::string& attribute);
+std::string getChildAttribute(const tinyxml2::XMLNode* node, const std::string& element,
+                              const std::string& attribute);
 // Sets the text of an existing child; nothing when it is missing.
 void setChildText(tinyxml2::XMLNode* node, const std::string& name, const std::string& text);
 // Creates the child at the end of parent when missing, then sets its text.
@@ -37,8 +38,10 @@ void setElementText(tinyxml2::XMLElement* element, const std::string& text);
 // Section helpers: always on layoutDocument; a section is a top-level element, a key its child.
 bool layoutHasSection(const std::string& name);
 float getLayoutFloat(const std::string& section, const std::string& key);
-std::string getLayoutAttribute(const std::string& section, const std::string& element, const std::string& attribute);
-float getLayoutAttributeFloat(const std::string& section, const std::string& element, const std::string& attribute);
+std::string getLayoutAttribute(const std::string& section, const std::string& element,
+                               const std::string& attribute);
+float getLayoutAttributeFloat(const std::string& section, const std::string& element,
+                              const std::string& attribute);
 // Sets an existing key's text; nothing when the section or the key is missing.
 void setExistingLayoutValue(const std::string& section, const std::string& key, const std::string& text);
 // Creates the key at the end of an existing section when missing, then sets its text.
@@ -49,4 +52,5 @@ void appendToLayoutSection(const std::string& section, tinyxml2::XMLNode* node);
 void removeLayoutSection(const std::string& name);
 void removeLayoutValue(const std::string& section, const std::string& key);
 // Appends a new top-level gauge section: width, height, posx, posy, visible "true", window.
-void addLayoutGauge(const std::string& name, int posx, int posy, int width, int height, const std::string& window);
+void addLayoutGauge(const std::string& name, int posx, int posy, int width, int height,
+                    const std::string& window);

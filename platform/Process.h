@@ -7,7 +7,8 @@
 namespace platform {
 
 // Splits one command-line text into arguments as a Windows command line is split: blanks separate,
-// double quotes group (a doubled quote inside quotes is a literal one), backslashes escape only before a quote.
+// double quotes group (a doubled quote inside quotes is a literal one), backslashes escape only before a
+// quote.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
 // The argument vector that runs the program or batch file at path, before its own arguments:

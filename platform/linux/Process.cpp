@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <string_view>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -39,7 +39,8 @@ bool endsWithNoCase(const std::string& text, const std::string& suffix) {
     }
     for (std::size_t i = 0; i < suffix.size(); ++i) {
         const char a = text[text.size() - suffix.size() + i];
-        if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(suffix[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a)) !=
+            std::tolower(static_cast<unsigned char>(suffix[i]))) {
             return false;
         }
     }

@@ -11,7 +11,9 @@ namespace {
 
 TEST(ConfigDocument, LoadEditSaveRoundTrip) {
     TempFolder folder;
-    folder.write("a.xml", "<APPS version=\"1.2\">\n\t<Server port=\"53000\"><keyserver>false</keyserver></Server>\n</APPS>\n");
+    folder.write(
+        "a.xml",
+        "<APPS version=\"1.2\">\n\t<Server port=\"53000\"><keyserver>false</keyserver></Server>\n</APPS>\n");
     ConfigDocument document(folder.file("a.xml"));
     ASSERT_TRUE(document.loaded());
     tinyxml2::XMLElement* server = firstChildElement(firstChildElement(&document, "APPS"), "Server");
@@ -31,7 +33,9 @@ TEST(ConfigDocument, LoadEditSaveRoundTrip) {
 
 TEST(ConfigDocument, LayoutWithSeveralTopLevelSections) {
     TempFolder folder;
-    folder.write("l.xml", "<WINDOWS><WINDOW><name>KIVO</name></WINDOW></WINDOWS>\n<MISC><version>1.2</version></MISC>\n");
+    folder.write(
+        "l.xml",
+        "<WINDOWS><WINDOW><name>KIVO</name></WINDOW></WINDOWS>\n<MISC><version>1.2</version></MISC>\n");
     ConfigDocument document(folder.file("l.xml"));
     ASSERT_TRUE(document.loaded());
     EXPECT_EQ(document.getValue("MISC", "version"), "1.2");

@@ -1,5 +1,5 @@
-#include "foundation/ConfigDocument.h"
 #include "foundation/ConfigFiles.h"
+#include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
 
 #include "TempFolder.h"
@@ -40,7 +40,8 @@ protected:
     void TearDown() override { configDocument.clear(); }
 
     void configureLayout(const std::string& name) {
-        folder.write("conf/KIVO64.xml", "<APPS version=\"1.2\"><Client><layout>" + name + "</layout></Client></APPS>");
+        folder.write("conf/KIVO64.xml",
+                     "<APPS version=\"1.2\"><Client><layout>" + name + "</layout></Client></APPS>");
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
     }
 };
@@ -60,8 +61,10 @@ TEST_F(ConfigFiles, EmptyLayoutHoldsTheMainWindow) {
     ASSERT_TRUE(createEmptyLayoutFile("default.xml"));
     const std::string text = folder.read("layouts/default.xml");
     EXPECT_EQ(text.substr(0, 22), "<WINDOWS>\n\t<WINDOW>\n\t\t");
-    EXPECT_NE(text.find("\t\t<image></image>\n\t</WINDOW>\n</WINDOWS>\n<MISC>\n\t<version>1.2</version>\n</MISC>\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "\t\t<image></image>\n\t</WINDOW>\n</WINDOWS>\n<MISC>\n\t<version>1.2</version>\n</MISC>\n"),
+        std::string::npos);
     ConfigDocument layout(folder.file("layouts/default.xml"));
     ASSERT_TRUE(layout.loaded());
     const auto* window = firstChildElement(firstChildElement(&layout, "WINDOWS"), "WINDOW");
@@ -90,12 +93,9 @@ TEST_F(ConfigFiles, ConfigVersionTable) {
         bool replaced;
     };
     const Case cases[] = {
-        {"<APPS version=\"1.2\"><UI/></APPS>", false},
-        {"<APPS><UI/></APPS>", true},
-        {"<APPS version=\"\"><UI/></APPS>", true},
-        {"<APPS version=\"1.0\"><UI/></APPS>", true},
-        {"<APPS version=\"1.20\"><UI/></APPS>", true},
-        {"<OTHER version=\"1.2\"/>", true},
+        {"<APPS version=\"1.2\"><UI/></APPS>", false}, {"<APPS><UI/></APPS>", true},
+        {"<APPS version=\"\"><UI/></APPS>", true},     {"<APPS version=\"1.0\"><UI/></APPS>", true},
+        {"<APPS version=\"1.20\"><UI/></APPS>", true}, {"<OTHER version=\"1.2\"/>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
@@ -112,8 +112,9 @@ TEST_F(ConfigFiles, ConfigVersionTable) {
     }
     const auto boxes = messages.boxes();
     ASSERT_EQ(boxes.size(), 5u);
-    EXPECT_EQ(boxes[0].text, "Found a NON COMPATIBLE configuration file (KIVO64.xml).\nA new KIVO64.xml will be "
-                             "created and the old one renamed to KIVO64.xml.old");
+    EXPECT_EQ(boxes[0].text,
+              "Found a NON COMPATIBLE configuration file (KIVO64.xml).\nA new KIVO64.xml will be "
+              "created and the old one renamed to KIVO64.xml.old");
     EXPECT_EQ(boxes[0].style, 48);
 }
 
@@ -196,7 +197,8 @@ TEST_F(ConfigFiles, LayoutNameMustStayInsideLayouts) {
     }
     EXPECT_EQ(folder.read("conf/KIVO64.xml").find("<APPS"), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder.file("layouts/sub")));
-    EXPECT_NE(folder.read("logs/log.txt").find("Refused layout file name \"../conf/KIVO64.xml\""), std::string::npos);
+    EXPECT_NE(folder.read("logs/log.txt").find("Refused layout file name \"../conf/KIVO64.xml\""),
+              std::string::npos);
 }
 
 TEST(VersionCompare, AgainstProgramVersion) {
@@ -206,9 +208,13 @@ TEST(VersionCompare, AgainstProgramVersion) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.2.2", true},   {"1.3.0", true},   {"2.0.0", true},  {"1.2.1", false}, {"1.2.1_1", true},
-        {"1.1.9", false},  {"1.2.0_5", false}, {"1.2", false},  {"1.3", true},    {"2", true},
-        {"", false},       {"x.y.z", false},  {" 1.2.10", true}, {"99999999999.0.0", true},
+        {"1.2.2", true},    {"1.3.0", true},
+        {"2.0.0", true},    {"1.2.1", false},
+        {"1.2.1_1", true},  {"1.1.9", false},
+        {"1.2.0_5", false}, {"1.2", false},
+        {"1.3", true},      {"2", true},
+        {"", false},        {"x.y.z", false},
+        {" 1.2.10", true},  {"99999999999.0.0", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isNewerVersion(c.offered), c.newer) << c.offered;

@@ -1,5 +1,5 @@
-#include "foundation/Globals.h"
 #include "foundation/Log.h"
+#include "foundation/Globals.h"
 #include "foundation/StringUtils.h"
 #include "platform/MessageBox.h"
 
@@ -19,7 +19,9 @@ protected:
     TempProgramFolder folder;
     MessageRecorder messages;
 
-    std::vector<std::string> lines(const std::string& file) { return split(folder.read("logs/" + file), '\n'); }
+    std::vector<std::string> lines(const std::string& file) {
+        return split(folder.read("logs/" + file), '\n');
+    }
 };
 
 TEST_F(Log, LineFormatAndTargets) {
@@ -29,7 +31,8 @@ TEST_F(Log, LineFormatAndTargets) {
     writeLog(7, "also client");
     const auto server = lines("server_log.txt");
     ASSERT_EQ(server.size(), 1u);
-    EXPECT_TRUE(std::regex_match(server[0], std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d: Connected to Falcon)")))
+    EXPECT_TRUE(
+        std::regex_match(server[0], std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d: Connected to Falcon)")))
         << server[0];
     EXPECT_EQ(lines("log.txt").size(), 1u);
     const auto client = lines("client_log.txt");
@@ -69,7 +72,8 @@ TEST_F(Log, RoleBannerStartsAFreshFile) {
     EXPECT_TRUE(endsWith(client[0], ": " + stars));
     EXPECT_TRUE(endsWith(client[1], ": * KIVO client START                               *"));
     EXPECT_TRUE(endsWith(client[2], ": " + stars));
-    EXPECT_TRUE(endsWith(lines("server_log.txt")[1], ": * KIVO server START                               *"));
+    EXPECT_TRUE(
+        endsWith(lines("server_log.txt")[1], ": * KIVO server START                               *"));
 }
 
 TEST_F(Log, ConcurrentWritersProduceWholeLines) {
@@ -78,7 +82,8 @@ TEST_F(Log, ConcurrentWritersProduceWholeLines) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < perThread; ++i) {
-                writeLog(0, "thread " + std::to_string(t) + " line " + std::to_string(i) + std::string(100, 'x'));
+                writeLog(0, "thread " + std::to_string(t) + " line " + std::to_string(i) +
+                                std::string(100, 'x'));
             }
         });
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Pieces = std::vector<std::string>;
+using Parts = std::vector<std::string>;
 
 TEST(StringUtils, Trim) {
     struct Case {
@@ -28,11 +28,11 @@ TEST(StringUtils, Trim) {
 }
 
 TEST(StringUtils, Split) {
-    EXPECT_EQ(split("a,,b,", ','), (Pieces{"a", "", "b"}));
-    EXPECT_EQ(split(",a", ','), (Pieces{"", "a"}));
-    EXPECT_EQ(split("", ','), Pieces{});
-    EXPECT_EQ(split("abc", ','), Pieces{"abc"});
-    EXPECT_EQ(split(",", ','), Pieces{""});
+    EXPECT_EQ(split("a,,b,", ','), (Parts{"a", "", "b"}));
+    EXPECT_EQ(split(",a", ','), (Parts{"", "a"}));
+    EXPECT_EQ(split("", ','), Parts{});
+    EXPECT_EQ(split("abc", ','), Parts{"abc"});
+    EXPECT_EQ(split(",", ','), Parts{""});
 }
 
 TEST(StringUtils, PrefixSuffixReplace) {
@@ -68,7 +68,7 @@ TEST(FileUtils, ListFilesSortedWithoutFolders) {
         folder.write(std::string("layouts/") + name, "x");
     }
     std::filesystem::create_directories(folder.file("layouts/dir.xml"));
-    EXPECT_EQ(listFiles(folder.file("layouts"), ".xml"), (Pieces{"A.xml", "a.xml", "b.xml"}));
+    EXPECT_EQ(listFiles(folder.file("layouts"), ".xml"), (Parts{"A.xml", "a.xml", "b.xml"}));
     EXPECT_EQ(listFiles(folder.file("layouts"), "").size(), 5u);
     EXPECT_TRUE(listFiles(folder.file("missing"), "").empty());
 }

@@ -1,5 +1,5 @@
-#include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
+#include "foundation/ConfigDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,8 @@ int entriesIn(const std::string& folder) {
 TEST(AtomicWrite, ReplacesWholeFileAndKeepsPermissions) {
     TempFolder folder;
     folder.write("a.txt", "old content that is longer");
-    fs::permissions(folder.file("a.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(folder.file("a.txt"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(platform::writeFileAtomically(folder.file("a.txt"), "new"));
     EXPECT_EQ(folder.read("a.txt"), "new");
     EXPECT_EQ(fs::status(folder.file("a.txt")).permissions() & fs::perms::all,

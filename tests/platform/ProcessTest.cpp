@@ -48,7 +48,8 @@ TEST(ProgramCommand, ChoosesHowAFileRuns) {
     EXPECT_EQ(platform::programCommand(folder.file("tool"), false), (Args{folder.file("tool")}));
     EXPECT_EQ(platform::programCommand(folder.file("tool.exe"), false), (Args{folder.file("tool")}));
     EXPECT_EQ(platform::programCommand(folder.file("TOOL.EXE"), false), std::nullopt);
-    EXPECT_EQ(platform::programCommand(folder.file("go.bat"), true), (Args{"/bin/sh", folder.file("go.bat")}));
+    EXPECT_EQ(platform::programCommand(folder.file("go.bat"), true),
+              (Args{"/bin/sh", folder.file("go.bat")}));
     EXPECT_EQ(platform::programCommand(folder.file("missing.bat"), true), std::nullopt);
     EXPECT_EQ(platform::programCommand(folder.file("plain.txt"), false), std::nullopt);
     EXPECT_EQ(platform::programCommand(folder.file("missing"), false), std::nullopt);

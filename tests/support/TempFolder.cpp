@@ -61,11 +61,12 @@ struct MessageRecorder::State {
 };
 
 MessageRecorder::MessageRecorder(int answer) : state(std::make_shared<State>()) {
-    platform::setMessageSink([state = state, answer](const std::string& text, const std::string& caption, int style) {
-        std::lock_guard lock(state->mutex);
-        state->boxes.push_back({text, caption, style});
-        return answer;
-    });
+    platform::setMessageSink(
+        [state = state, answer](const std::string& text, const std::string& caption, int style) {
+            std::lock_guard lock(state->mutex);
+            state->boxes.push_back({text, caption, style});
+            return answer;
+        });
 }
 
 MessageRecorder::~MessageRecorder() {

@@ -1,0 +1,1 @@
+kivo_fuzzer(dds ${CMAKE_CURRENT_SOURCE_DIR}/dds.cpp DEPS kivo_foundation)

@@ -1,0 +1,115 @@
+#include "platform/ProcessMemory.h"
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string readSmallFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The kernel's name of the process and the last component of its first argument.
+std::pair<std::string, std::string> processNames(const std::filesystem::path& folder) {
+    std::string comm = readSmallFile(folder / "comm");
+    if (!comm.empty() && comm.back() == '\n') {
+        comm.pop_back();
+    }
+    std::string command = readSmallFile(folder / "cmdline");
+    command = command.substr(0, command.find('\0'));
+    const std::size_t slash = command.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        command.erase(0, slash + 1);
+    }
+    return {comm, command};
+}
+
+} // namespace
+
+int findProcessByName(const std::vector<std::string>& names) {
+    const int self = static_cast<int>(::getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string id = entry.path().filename().string();
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 9) {
+            continue;
+        }
+        const int pid = std::stoi(id);
+        if (pid == self) {
+            continue;
+        }
+        const auto [comm, command] = processNames(entry.path());
+        for (const std::string& name : names) {
+            // The kernel keeps only the first 15 characters of a name.
+            const bool commMatches = !comm.empty() && sameIgnoringCase(comm, name.substr(0, 15));
+            if (commMatches || (!command.empty() && sameIgnoringCase(command, name))) {
+                return pid;
+            }
+        }
+    }
+    return 0;
+}
+
+std::size_t readProcessMemory(int pid, std::uint64_t address, void* buffer, std::size_t length) {
+    if (pid <= 0 || length == 0) {
+        return 0;
+    }
+    iovec local{buffer, length};
+    iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), length};
+    ssize_t copied = -1;
+    do {
+        copied = ::process_vm_readv(static_cast<pid_t>(pid), &local, 1, &remote, 1, 0);
+    } while (copied < 0 && errno == EINTR);
+    return copied > 0 ? static_cast<std::size_t>(copied) : 0;
+}
+
+void allowMemoryReaders() {
+    // Without the Yama module this fails harmlessly: nothing restricts the readers then.
+    ::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+}
+
+FixedMemoryBlock::FixedMemoryBlock(std::uint64_t address, std::size_t size) {
+    void* wanted = reinterpret_cast<void*>(static_cast<std::uintptr_t>(address));
+    void* mapped = ::mmap(wanted, size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return;
+    }
+    // Kernels before 4.17 take the flag as a mere hint.
+    if (mapped != wanted) {
+        ::munmap(mapped, size);
+        return;
+    }
+    memory = static_cast<char*>(mapped);
+    length = size;
+}
+
+FixedMemoryBlock::~FixedMemoryBlock() {
+    if (memory != nullptr) {
+        ::munmap(memory, length);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,175 @@
+#include "platform/SimulatorWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+constexpr const char* simulatorClass = "FalconDisplay";
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// One connection per call: the callers poll once per frame at most, and a connection that outlives an
+// X server would end the process in Xlib's I/O error handler.
+std::unique_ptr<Display, DisplayCloser> openDisplay() {
+    static std::once_flag threads;
+    std::call_once(threads, [] { XInitThreads(); });
+    return std::unique_ptr<Display, DisplayCloser>(XOpenDisplay(nullptr));
+}
+
+// Windows come and go while they are looked at; their errors are expected answers, not faults. The handler
+// is process-wide, so one mutex keeps our calls from restoring each other's handler out of order.
+std::mutex errorTrapMutex;
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display) : lock(errorTrapMutex), display(display) {
+        previous = XSetErrorHandler(ignoreError);
+    }
+    ~ErrorTrap() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    std::lock_guard<std::mutex> lock;
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
+bool hasSimulatorClass(Display* display, Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0) {
+        return false;
+    }
+    const bool match = (hint.res_name != nullptr && std::strcmp(hint.res_name, simulatorClass) == 0) ||
+                       (hint.res_class != nullptr && std::strcmp(hint.res_class, simulatorClass) == 0);
+    if (hint.res_name != nullptr) {
+        XFree(hint.res_name);
+    }
+    if (hint.res_class != nullptr) {
+        XFree(hint.res_class);
+    }
+    return match;
+}
+
+// Children of root are the top-level windows; a reparenting window manager puts the client window one
+// level further down, inside its frame.
+Window searchChildren(Display* display, Window parent, int depth) {
+    Window root = 0;
+    Window parentOut = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &parentOut, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (hasSimulatorClass(display, children[i])) {
+            found = children[i];
+        }
+    }
+    for (unsigned int i = 0; i < count && found == 0 && depth > 0; ++i) {
+        found = searchChildren(display, children[i], depth - 1);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+bool windowManagerSupports(Display* display, Atom wanted) {
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &remaining, &data) != Success ||
+        data == nullptr) {
+        return false;
+    }
+    bool found = false;
+    if (format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) {
+            found = atoms[i] == wanted;
+        }
+    }
+    XFree(data);
+    return found;
+}
+
+} // namespace
+
+WindowHandle findSimulatorWindow() {
+    auto display = openDisplay();
+    if (!display) {
+        return 0;
+    }
+    ErrorTrap trap(display.get());
+    return searchChildren(display.get(), DefaultRootWindow(display.get()), 1);
+}
+
+bool windowExists(WindowHandle window) {
+    if (window == 0) {
+        return false;
+    }
+    auto display = openDisplay();
+    if (!display) {
+        return false;
+    }
+    ErrorTrap trap(display.get());
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display.get(), window, &attributes) != 0;
+}
+
+bool bringWindowToFront(WindowHandle window) {
+    if (window == 0) {
+        return false;
+    }
+    auto display = openDisplay();
+    if (!display) {
+        return false;
+    }
+    ErrorTrap trap(display.get());
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), window, &attributes) == 0) {
+        return false;
+    }
+    const Atom active = XInternAtom(display.get(), "_NET_ACTIVE_WINDOW", False);
+    if (windowManagerSupports(display.get(), active)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = active;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // source: a pager-like tool acting for the user
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        XRaiseWindow(display.get(), window);
+        if (attributes.map_state == IsViewable) {
+            XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
+        }
+    }
+    XFlush(display.get());
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,202 @@
+#include "simlink/SharedMemoryExtractor.h"
+
+#include "foundation/Log.h"
+#include "simlink/FlightDataRecord.h"
+
+#include <string>
+
+std::atomic<platform::WindowHandle> simulatorWindow{0};
+std::mutex textureMutex;
+
+namespace {
+
+// Sizes from the cockpit files or the network are checked before anything is allocated from them.
+bool textureSizeAccepted(int size) {
+    return size > 0 && size <= maxRttTextureSize &&
+           static_cast<unsigned int>(size) <= sf::Texture::getMaximumSize();
+}
+
+template <typename Area> const Area* viewOf(const platform::SharedMemory& memory) {
+    return memory.isOpen() ? reinterpret_cast<const Area*>(memory.data()) : nullptr;
+}
+
+} // namespace
+
+SharedMemoryExtractor& SharedMemoryExtractor::instance() {
+    static SharedMemoryExtractor extractor;
+    return extractor;
+}
+
+SharedMemoryExtractor::SharedMemoryExtractor() = default;
+
+sf::Texture& SharedMemoryExtractor::sharedTexture() {
+    std::call_once(textureBuilt, [this] { texture = std::make_unique<sf::Texture>(); });
+    return *texture;
+}
+
+void SharedMemoryExtractor::resetForRun(bool wantTextures, bool useHook) {
+    flightData.dataValid = false;
+    firstPixel = 0;
+    rttSize = 0;
+    pixels.clear();
+    pixels.shrink_to_fit();
+    lastOpenState = 3;
+    intellivibeArea.close();
+    area1.close();
+    area2.close();
+    textureArea.close();
+    wantTextureArea = wantTextures;
+    useHookArea = useHook;
+}
+
+bool SharedMemoryExtractor::openTextureArea() {
+    firstPixel = useHookArea ? 0 : simTextureHeaderBytes;
+    return textureArea.openReadOnly(useHookArea ? hookTextureName : simTextureName);
+}
+
+int SharedMemoryExtractor::open() {
+    simulatorWindow = platform::findSimulatorWindow();
+    if (simulatorWindow == 0) {
+        return 0;
+    }
+    if (!intellivibeArea.isOpen()) {
+        intellivibeArea.openReadOnly(simIntellivibeName, sizeof(SimIntellivibeData));
+    }
+    if (!area1.isOpen()) {
+        area1.openReadOnly(simFlightDataName, sizeof(SimFlightData));
+    }
+    if (!area2.isOpen()) {
+        area2.openReadOnly(simFlightData2Name, sizeof(SimFlightData2));
+    }
+    if (wantTextureArea && !textureArea.isOpen()) {
+        openTextureArea();
+    }
+    const bool complete = intellivibeArea.isOpen() && area1.isOpen() && area2.isOpen() &&
+                          (!wantTextureArea || textureArea.isOpen());
+    lastOpenState = complete ? 1 : 2;
+    return lastOpenState;
+}
+
+void SharedMemoryExtractor::close() {
+    intellivibeArea.close();
+    flightData.dataValid = false;
+    area1.close();
+    area2.close();
+    textureArea.close();
+    firstPixel = 0;
+    rttSize = 0;
+    if (texture) {
+        *texture = sf::Texture();
+    }
+    resetFlightData(flightData);
+}
+
+bool SharedMemoryExtractor::isIn3dCockpit() const {
+    const SimIntellivibeData* view = intellivibeView();
+    return view != nullptr && view->in3dCockpit != 0 && view->ejecting == 0;
+}
+
+bool SharedMemoryExtractor::updateLocalTexture() {
+    if (!wantTextureArea || !texture) {
+        return false;
+    }
+    const sf::Vector2u size = texture->getSize();
+    if (size.x == 0 || size.y == 0) {
+        return false;
+    }
+    // The simulator may have replaced or resized its area since it was mapped; reading the old mapping
+    // would show a stale picture or fault past a shrunk end.
+    if (!textureArea.isOpen() || !textureArea.isCurrent()) {
+        textureArea.close();
+        if (!openTextureArea()) {
+            return false;
+        }
+    }
+    const std::size_t needed = static_cast<std::size_t>(firstPixel) + std::size_t{size.x} * size.y * 4;
+    if (textureArea.size() < needed) {
+        return false;
+    }
+    texture->update(textureArea.data() + firstPixel);
+    return true;
+}
+
+void SharedMemoryExtractor::uploadPixelBuffer() {
+    if (!texture) {
+        return;
+    }
+    const sf::Vector2u size = texture->getSize();
+    if (size.x != 0 && pixels.size() >= std::size_t{size.x} * size.y * 4) {
+        texture->update(pixels.data());
+    }
+}
+
+void SharedMemoryExtractor::createTexture(int size, bool smooth) {
+    std::lock_guard<std::mutex> lock(textureMutex);
+    if (!pixels.empty()) {
+        return;
+    }
+    if (!textureSizeAccepted(size)) {
+        writeLog(LogGeneral, "Cockpit texture size out of range: " + std::to_string(size));
+        return;
+    }
+    pixels.assign(std::size_t(size) * std::size_t(size) * 4, 0);
+    sf::Texture& shared = sharedTexture();
+    shared.create(static_cast<unsigned int>(size), static_cast<unsigned int>(size));
+    shared.setSmooth(smooth);
+}
+
+void SharedMemoryExtractor::createLocalTexture(bool smooth) {
+    std::lock_guard<std::mutex> lock(textureMutex);
+    sf::Texture& shared = sharedTexture();
+    if (shared.getSize().x != 0 || shared.getSize().y != 0) {
+        return;
+    }
+    if (!textureSizeAccepted(rttSize)) {
+        writeLog(LogGeneral, "Cockpit texture size out of range: " + std::to_string(rttSize));
+        return;
+    }
+    shared.create(static_cast<unsigned int>(rttSize), static_cast<unsigned int>(rttSize));
+    shared.setSmooth(smooth);
+}
+
+void SharedMemoryExtractor::loadTextureRects() {
+    const SimFlightData2* view = area2View();
+    const std::int16_t aircraft = view != nullptr ? view->vehicleAcd : std::int16_t{0};
+    if (!getCockpitRttRects(aircraft, rttRects, rttSize)) {
+        writeLog(LogGeneral,
+                 "Unable to get cockpit texture coordinates for ACD = " + std::to_string(aircraft));
+    }
+}
+
+void SharedMemoryExtractor::setTextureRects(const std::array<int, 4 * rttDisplayCount>& values) {
+    for (int i = 0; i < rttDisplayCount; ++i) {
+        rttRects[i] = sf::IntRect(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
+    }
+}
+
+std::array<int, 4 * rttDisplayCount> SharedMemoryExtractor::textureRectValues() const {
+    std::array<int, 4 * rttDisplayCount> values{};
+    for (int i = 0; i < rttDisplayCount; ++i) {
+        values[4 * i] = rttRects[i].left;
+        values[4 * i + 1] = rttRects[i].top;
+        values[4 * i + 2] = rttRects[i].width;
+        values[4 * i + 3] = rttRects[i].height;
+    }
+    return values;
+}
+
+void SharedMemoryExtractor::freePixelBuffer() {
+    std::lock_guard<std::mutex> lock(textureMutex);
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
+const SimFlightData* SharedMemoryExtractor::area1View() const {
+    return viewOf<SimFlightData>(area1);
+}
+const SimFlightData2* SharedMemoryExtractor::area2View() const {
+    return viewOf<SimFlightData2>(area2);
+}
+const SimIntellivibeData* SharedMemoryExtractor::intellivibeView() const {
+    return viewOf<SimIntellivibeData>(intellivibeArea);
+}

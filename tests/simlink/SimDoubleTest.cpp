@@ -1,0 +1,240 @@
+#include "RenderBench.h"
+#include "SimDoubleFixture.h"
+#include "TempFolder.h"
+
+#include "Scenario.h"
+
+#include "platform/SharedMemory.h"
+#include "platform/SimulatorWindow.h"
+#include "simlink/FlightDataRecord.h"
+#include "simlink/SharedMemoryExtractor.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Included last: its macros (None, Bool, Status) would break the test framework's headers.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using simdouble::Scenario;
+
+TEST(SimDoubleScenario, BadScenariosAreRefusedWithTheirLine) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"pitch 3\n", "line 1: a field before the first \"at\""},
+        {"at 0\nwarp 9\n", "line 2: unknown field \"warp\""},
+        {"at 0\n# fine\npitch steep\n", "line 3: \"steep\" is not a valid value for \"pitch\""},
+        {"at 0\npitch nan\n", "line 2: \"nan\" is not a valid value for \"pitch\""},
+        {"at 0\nrwrsymbol.40 1\n", "line 2: \"rwrsymbol\" needs a slot from 0 to 39"},
+        {"at 0\nded.0 \"x\"\n", "line 2: \"ded\" needs a slot from 1 to 5"},
+        {"at 0\nlightbits 0x100000000\n", "line 2: \"0x100000000\" is not a valid value for \"lightbits\""},
+        {"at 0\nkias.1 3\n", "line 2: \"kias\" has no slots"},
+        {"at 5\nat 2\n", "line 2: keyframes must follow each other in time"},
+        {"at soon\n", "line 1: \"at\" needs a time in seconds, not \"soon\""},
+    };
+    for (const auto& c : cases) {
+        Scenario scenario;
+        std::string error;
+        EXPECT_FALSE(scenario.parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(SimDoubleScenario, FloatsGlideOtherFieldsStepAndTheFlightRepeats) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.parse("at 0\nkias 100\nlightbits 1\nat 10\nkias 200\nlightbits 2\nat 20\n", error))
+        << error;
+    EXPECT_DOUBLE_EQ(scenario.length(), 20.0);
+    EXPECT_FLOAT_EQ(scenario.frameAt(5).area1.kias, 150.0f);
+    EXPECT_EQ(scenario.frameAt(9.9).area1.lightBits, 1u);
+    EXPECT_EQ(scenario.frameAt(10).area1.lightBits, 2u);
+    EXPECT_FLOAT_EQ(scenario.frameAt(15).area1.kias, 200.0f);
+    EXPECT_FLOAT_EQ(scenario.frameAt(25).area1.kias, 150.0f);
+}
+
+TEST(SimDoubleScenario, ShippedFlightSetsEveryFieldAndLeavesTheCockpit) {
+    const std::string path = std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt";
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.load(path, error)) << error;
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    for (const std::string& field : Scenario::fieldNames()) {
+        const bool plain = text.str().find("\n" + field + " ") != std::string::npos;
+        const bool indexed = text.str().find("\n" + field + ".") != std::string::npos;
+        EXPECT_TRUE(plain || indexed) << field;
+    }
+    std::vector<bool> inCockpit;
+    for (double t = 0; t < scenario.length(); t += 0.5) {
+        const bool now = scenario.frameAt(t).intellivibe.in3dCockpit != 0;
+        if (inCockpit.empty() || inCockpit.back() != now) {
+            inCockpit.push_back(now);
+        }
+    }
+    EXPECT_EQ(inCockpit, (std::vector<bool>{true, false, true}));
+}
+
+// kivo-simdouble run as a child process.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {KIVO_SIMDOUBLE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> args;
+        for (auto& a : argv) {
+            args.push_back(a.data());
+        }
+        args.push_back(nullptr);
+        if (posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ) != 0) {
+            pid = -1;
+        }
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid > 0; }
+    void signal(int number) const { ::kill(pid, number); }
+    // The exit code, or -1 when it has not ended within the time or a signal ended it.
+    int wait(std::chrono::seconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+bool areasExist() {
+    platform::SharedMemory area;
+    return area.openReadOnly(simFlightDataName, sizeof(SimFlightData));
+}
+
+// Waits until the extractor finds the double's window and every area.
+bool waitForDouble(SharedMemoryExtractor& extractor) {
+    for (int i = 0; i < 500; ++i) {
+        if (extractor.open() == 1) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+class SimDoubleProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(displayReady);
+        extractor.resetForRun(true, true);
+    }
+    void TearDown() override { extractor.close(); }
+
+    SimulatorAreasLock lock;
+    bool displayReady = ensureDisplay();
+    TempProgramFolder programFolderScope;
+    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+};
+
+TEST_F(SimDoubleProgram, PlaysTheFlightAndRemovesItsAreasOnTerm) {
+    TempFolder prefix;
+    Child child({"--prefix", prefix.path(), "--texture-size", "256", "--rate", "60", "--hook"});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForDouble(extractor));
+    EXPECT_EQ(extractor.textureViewBytes(), 256u * 256 * 4);
+
+    FlightDataRecord record;
+    DedScrapeState state;
+    convertFlightData(record, *extractor.area1View(), *extractor.area2View(), state);
+    EXPECT_GE(record.currentTime, 36000);
+    EXPECT_EQ(extractor.area2View()->vehicleAcd, 6);
+    EXPECT_GT(record.totalFuel, 0.0f);
+    EXPECT_TRUE(std::filesystem::exists(prefix.file("system.reg")));
+
+    // The picture moves on every frame.
+    const std::vector<unsigned char> before(extractor.textureView(), extractor.textureView() + 256 * 256 * 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(std::memcmp(before.data(), extractor.textureView(), before.size()), 0);
+
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.wait(std::chrono::seconds(5)), 0);
+    EXPECT_FALSE(areasExist());
+    EXPECT_FALSE(platform::windowExists(simulatorWindow.load()));
+}
+
+TEST_F(SimDoubleProgram, ClosingTheWindowEndsTheDouble) {
+    extractor.resetForRun(false, false);
+    Child child({"--texture-size", "128"});
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(waitForDouble(extractor));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = simulatorWindow.load();
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, simulatorWindow.load(), False, NoEventMask, &event);
+    XCloseDisplay(display);
+
+    EXPECT_EQ(child.wait(std::chrono::seconds(5)), 0);
+    EXPECT_FALSE(areasExist());
+}
+
+TEST_F(SimDoubleProgram, BadCommandLinesEndAtOnce) {
+    TempFolder folder;
+    folder.write("broken.txt", "at 0\nwarp 9\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+    } cases[] = {
+        {{"--rate", "0"}, 2},
+        {{"--texture-size", "100000"}, 2},
+        {{"--frobnicate"}, 2},
+        {{"--scenario"}, 2},
+        {{"--scenario", folder.file("missing.txt")}, 1},
+        {{"--scenario", folder.file("broken.txt")}, 1},
+        {{"--help"}, 0},
+    };
+    for (const auto& c : cases) {
+        Child child(c.arguments);
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.wait(std::chrono::seconds(5)), c.code) << c.arguments[0];
+    }
+    EXPECT_FALSE(areasExist());
+}
+
+} // namespace

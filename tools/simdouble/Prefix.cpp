@@ -1,0 +1,257 @@
+#include "Prefix.h"
+
+#include "Cockpit.h"
+#include "Mission.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace simdouble {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<uint8_t>;
+
+// The simulator's own spelling of its folders, which the suite must find whatever case it asks for.
+const std::string dataFolder = "Data";
+const std::string objectFolder = "Data/TerrData/Objects";
+const std::string cockpitFolder = "Data/Art/CkptArt";
+
+bool writeFile(const fs::path& path, const std::string& content, std::string& error) {
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file.write(content.data(), static_cast<std::streamsize>(content.size())) || !file.flush()) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+std::string text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void put16(Bytes& bytes, std::size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put32(Bytes& bytes, std::size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+void append32(Bytes& bytes, uint32_t value) {
+    bytes.resize(bytes.size() + 4);
+    put32(bytes, bytes.size() - 4, value);
+}
+
+void appendBytes(Bytes& to, const Bytes& from) {
+    for (const uint8_t byte : from) {
+        to.push_back(byte);
+    }
+}
+
+void putText(Bytes& bytes, std::size_t at, const std::string& value, std::size_t width) {
+    for (std::size_t i = 0; i < value.size() && i < width; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value[i]);
+    }
+}
+
+std::string registryFile() {
+    const std::string key = "[Software\\\\Wow6432Node\\\\Benchmark Sims\\\\Falcon BMS 4.33 U1] 1700000000\n";
+    return std::string("WINE REGISTRY Version 2\n") +
+           ";; All keys relative to \\\\Machine\n\n#arch=win64\n\n" +
+           "[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion] 1700000000\n#time=1da1b2c3d4e5f60\n" +
+           "\"CurrentVersion\"=\"6.3\"\n\"ProductName\"=\"Microsoft Windows 10\"\n\n" + key +
+           "#time=1da1b2c3d4e5f61\n\"baseDir\"=\"C:\\\\" + installFolderName + "\"\n\"curTheater\"=\"" +
+           theaterName + "\"\n\"PilotCallsign\"=\"" + pilotCallsign + "\"\n\"Version\"=dword:00000433\n\n";
+}
+
+// The pilot file: the key file's name sits in bytes 288 to 319.
+std::string pilotFile() {
+    Bytes bytes(1024, 0);
+    putText(bytes, 0, pilotCallsign, 20);
+    putText(bytes, 288, keyFileName, 32);
+    return text(bytes);
+}
+
+std::string keyFile() {
+    return "# KIVO Double key file\n"
+           "# callback -1 0 key modifiers key2 modifiers2 visibility \"description\"\n"
+           "SimDoNothing -1 0 0XFFFFFFFF 0 0 0 -1 \"======== 1.00 GENERAL ========\"\n"
+           "SimPickle -1 0 0X39 0 0 0 1 \"Pickle\"\n"
+           "SimHSINav -1 0 0X31 2 0 0 1 \"HSI Mode NAV\"\n"
+           "SimICPCom1 -1 0 0X02 4 0 0 1 \"ICP COM1\"\n"
+           "SimICPIFF -1 0 0X17 3 0 0 1 \"ICP IFF\"\n"
+           "SimCycleRadioChannel -1 0 0XC8 1 0 0 1 \"Radio Channel Up\"\n"
+           "SimMasterArm -1 0 0X32 6 0X1E 0 1 \"Master Arm\"\n"
+           "SimToggleAutopilot -1 0 0XFFFFFFFF 0 0 0 1 \"Autopilot\"\n"
+           "SimTriggerFirstDetent 0 -1 -2 0 0x0 0\n"
+           "SimTriggerSecondDetent 1 -1 -2 0 0x0 0\n";
+}
+
+std::string falconCfg() {
+    return "// Falcon BMS configuration\r\n"
+           "set g_bExportRTTTextures 1\r\n"
+           "set g_bDoubleRTTResolution 0\r\n"
+           "set g_nMFDRefresh 30\r\n";
+}
+
+// The class table: a decoy that is not a candidate, another aircraft, the double's aircraft, and a later
+// record for it that must lose to the first.
+std::string classTable() {
+    struct Record {
+        uint8_t class0, class2;
+        uint16_t cockpit;
+        int16_t aircraft;
+        uint8_t type;
+        uint32_t vehicle;
+    };
+    const std::array<Record, 4> records = {{
+        {1, 1, 3, aircraftNumber, 5, 0},
+        {2, 1, 1052, 3, 5, 0},
+        {2, 1, cockpitNumber, aircraftNumber, 5, vehicleIndex},
+        {2, 1, 9, aircraftNumber, 5, 3},
+    }};
+    Bytes bytes(2 + records.size() * 81, 0);
+    put16(bytes, 0, records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::size_t at = 2 + i * 81;
+        bytes[at + 8] = records[i].class0;
+        bytes[at + 9] = 1;
+        bytes[at + 10] = records[i].class2;
+        put16(bytes, at + 60, records[i].cockpit);
+        put16(bytes, at + 74, static_cast<uint16_t>(records[i].aircraft));
+        bytes[at + 76] = records[i].type;
+        put32(bytes, at + 77, records[i].vehicle);
+    }
+    return text(bytes);
+}
+
+std::string vehicleTable() {
+    const std::array<std::pair<const char*, const char*>, 4> vehicles = {
+        {{"F-15C", "F15C"}, {"A-10A", "A10A"}, {vehicleName, shortName}, {"MiG-29", "MG29"}}};
+    Bytes bytes(2 + vehicles.size() * 160, 0);
+    put16(bytes, 0, vehicles.size());
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+        putText(bytes, 2 + i * 160 + 8, vehicles[i].first, 15);
+        putText(bytes, 2 + i * 160 + 23, vehicles[i].second, 5);
+    }
+    return text(bytes);
+}
+
+// A cockpit file with the rectangles as corners, after nine words the suite does not read.
+std::string cockpitFile(int textureSize, const std::array<CockpitRect, displayCount>& rects) {
+    std::string content = "// 3D cockpit of the KIVO double\n";
+    content += "rttTarget " + std::to_string(textureSize) + " " + std::to_string(textureSize) + "\n";
+    for (int i = 0; i < displayCount; ++i) {
+        const CockpitRect& r = rects[i];
+        content += std::string(displayKeys[i]) + " 1 0 0 0 0 0 0 1 1 " + std::to_string(r.left) + " " +
+                   std::to_string(r.top) + " " + std::to_string(r.left + r.width) + " " +
+                   std::to_string(r.top + r.height) + "\n";
+    }
+    return content;
+}
+
+// A campaign file: a directory of three entries, the last the LZSS-coded campaign record.
+std::string campaignFile() {
+    Bytes record(2048, 0);
+    put16(record, 1934, 3);
+    put16(record, 1936, 12);
+    put16(record, 1946, static_cast<uint16_t>(campaignBullseyeX));
+    put16(record, 1948, static_cast<uint16_t>(campaignBullseyeY));
+    putText(record, 1950, "Operation Double Strike", 40);
+    // Literals only: one flag byte of eight set bits before every eight bytes.
+    Bytes stream;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (i % 8 == 0) {
+            stream.push_back(0xFF);
+        }
+        stream.push_back(record[i]);
+    }
+    Bytes entry;
+    append32(entry, static_cast<uint32_t>(4 + stream.size()));
+    append32(entry, static_cast<uint32_t>(record.size()));
+    appendBytes(entry, stream);
+
+    const std::array<std::string, 3> names = {"scenario", "units", "save0.cmp"};
+    const Bytes scenario(64, 0x11);
+    Bytes file(4, 0);
+    const uint32_t scenarioAt = static_cast<uint32_t>(file.size());
+    appendBytes(file, scenario);
+    const uint32_t entryAt = static_cast<uint32_t>(file.size());
+    appendBytes(file, entry);
+    put32(file, 0, static_cast<uint32_t>(file.size()));
+    append32(file, names.size());
+    const std::array<std::pair<uint32_t, uint32_t>, 3> places = {
+        {{scenarioAt, 64}, {scenarioAt, 64}, {entryAt, static_cast<uint32_t>(entry.size())}}};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        file.push_back(static_cast<uint8_t>(names[i].size()));
+        file.insert(file.end(), names[i].begin(), names[i].end());
+        append32(file, places[i].first);
+        append32(file, places[i].second);
+    }
+    return text(file);
+}
+
+} // namespace
+
+std::string installFolderOf(const std::string& prefixFolder) {
+    return (fs::path(prefixFolder) / "drive_c" / installFolderName).string();
+}
+
+bool layOutPrefix(const std::string& prefixFolder, int textureSize, std::string& error) {
+    if (textureSize < 16 || textureSize > 8192) {
+        error = "texture size " + std::to_string(textureSize) + " is outside 16 to 8192";
+        return false;
+    }
+    const fs::path prefix(prefixFolder);
+    const fs::path install = installFolderOf(prefixFolder);
+    std::error_code failure;
+    fs::create_directories(prefix / "dosdevices", failure);
+    fs::create_directories(install / "Bin" / "x64", failure);
+    const fs::path drive = prefix / "dosdevices" / "c:";
+    if (!fs::exists(fs::symlink_status(drive, failure))) {
+        fs::create_directory_symlink("../drive_c", drive, failure);
+        if (failure) {
+            error = "cannot link " + drive.string() + ": " + failure.message();
+            return false;
+        }
+    }
+    const std::string theaters = dataFolder + "/TerrData/TheaterDefinition/";
+    const std::string balkans = dataFolder + "/Add-On Balkans/";
+    // The default cockpit carries different rectangles, so that reading the wrong file shows.
+    std::array<CockpitRect, displayCount> fallback{};
+    fallback.fill({0, 0, 64, 64});
+    return writeFile(prefix / "system.reg", registryFile(), error) &&
+           writeFile(install / "User/Config/falcon bms.cfg", falconCfg(), error) &&
+           writeFile(install / "User/Config" / (std::string(pilotCallsign) + ".pop"), pilotFile(), error) &&
+           writeFile(install / "User/Config" / (std::string(keyFileName) + ".key"), keyFile(), error) &&
+           writeFile(install / theaters / "theater.lst",
+                     "TerrData\\TheaterDefinition\\Korea.tdf\r\nAdd-On Balkans\\Terrdata\\theaterdefinition\\"
+                     "Balkans.tdf\r\n",
+                     error) &&
+           writeFile(install / theaters / "Korea.tdf",
+                     "name Korea KTO\r\ndesc The Korean peninsula\r\nterraindir terrdata\\korea\r\n",
+                     error) &&
+           writeFile(install / balkans / "TerrData/TheaterDefinition/Balkans.tdf",
+                     "name Balkans\r\nartdir Add-On Balkans\\Art\r\nobjectdir Add-On Balkans\\Objects\r\n",
+                     error) &&
+           writeFile(install / objectFolder / "FALCON4.ct", classTable(), error) &&
+           writeFile(install / objectFolder / "FALCON4.VCD", vehicleTable(), error) &&
+           writeFile(install / cockpitFolder / "3dckpit.dat", cockpitFile(textureSize, fallback), error) &&
+           writeFile(install / cockpitFolder / "F-16C-52" / "3dckpit.dat",
+                     cockpitFile(textureSize, displayRects(textureSize)), error) &&
+           writeFile(install / dataFolder / "Campaign/Save" / (std::string(missionName) + ".cam"),
+                     campaignFile(), error);
+}
+
+} // namespace simdouble
