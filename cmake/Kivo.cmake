@@ -34,7 +34,9 @@ function(kivo_tests folder)
     KIVO_PROGRAM_DIR="${KIVO_PROGRAM_DIR}")
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${folder}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    # a disabled case is a helper that a test runs as its own child process
+    TEST_FILTER "-*.DISABLED_*")
 endfunction()
 
 # The shipped data folders, copied beside the executables on every build.

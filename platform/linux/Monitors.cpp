@@ -1,4 +1,5 @@
 #include "platform/Monitors.h"
+#include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
@@ -8,10 +9,6 @@
 
 namespace platform {
 namespace {
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
 
 std::vector<ScreenRect> randrMonitors(Display* display) {
     std::vector<ScreenRect> monitors;
@@ -55,8 +52,7 @@ std::vector<ScreenRect> xineramaMonitors(Display* display) {
 } // namespace
 
 std::vector<ScreenRect> enumerateMonitors(const std::string& displayName) {
-    std::unique_ptr<Display, DisplayCloser> display(
-        XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
+    const X11DisplayPtr display = openX11Display(displayName.empty() ? nullptr : displayName.c_str());
     if (!display) {
         return {};
     }

@@ -1,4 +1,5 @@
 #include "platform/SimulatorWindow.h"
+#include "platform/linux/X11Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,18 +13,6 @@ namespace platform {
 namespace {
 
 constexpr const char* simulatorClass = "FalconDisplay";
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-// One connection per call: the callers poll once per frame at most, and a connection that outlives an
-// X server would end the process in Xlib's I/O error handler.
-std::unique_ptr<Display, DisplayCloser> openDisplay() {
-    static std::once_flag threads;
-    std::call_once(threads, [] { XInitThreads(); });
-    return std::unique_ptr<Display, DisplayCloser>(XOpenDisplay(nullptr));
-}
 
 // Windows come and go while they are looked at; their errors are expected answers, not faults. The handler
 // is process-wide, so one mutex keeps our calls from restoring each other's handler out of order.
@@ -117,7 +106,7 @@ bool windowManagerSupports(Display* display, Atom wanted) {
 } // namespace
 
 WindowHandle findSimulatorWindow() {
-    auto display = openDisplay();
+    auto display = openX11Display();
     if (!display) {
         return 0;
     }
@@ -129,7 +118,7 @@ bool windowExists(WindowHandle window) {
     if (window == 0) {
         return false;
     }
-    auto display = openDisplay();
+    auto display = openX11Display();
     if (!display) {
         return false;
     }
@@ -142,7 +131,7 @@ bool bringWindowToFront(WindowHandle window) {
     if (window == 0) {
         return false;
     }
-    auto display = openDisplay();
+    auto display = openX11Display();
     if (!display) {
         return false;
     }

@@ -40,13 +40,11 @@ bool waitForFile(const std::string& path, std::chrono::seconds limit) {
     return true;
 }
 
-// Run as a child of the tests below: keeps a name at childAddress (at the start of the page) and another
-// at the page's very end until told to stop.
-TEST(MissionMemoryChild, ExposesNames) {
+// Run only as a child of the tests below (disabled in a normal run): keeps a name at childAddress (at the
+// start of the page) and another at the page's very end until told to stop.
+TEST(MissionMemoryChild, DISABLED_ExposesNames) {
     const char* folder = std::getenv("KIVO_MISSION_CHILD");
-    if (folder == nullptr) {
-        GTEST_SKIP() << "runs only as the mission tests' child process";
-    }
+    ASSERT_NE(folder, nullptr);
     platform::FixedMemoryBlock block(childAddress, childPage);
     ASSERT_NE(block.data(), nullptr);
     const std::string name = std::getenv("KIVO_MISSION_NAME");
@@ -69,8 +67,9 @@ public:
         ScopedEnv child("KIVO_MISSION_CHILD", control);
         ScopedEnv mission("KIVO_MISSION_NAME", missionName);
         runner = std::thread([program] {
-            platform::runProcessAndWait(
-                {program, "--gtest_filter=MissionMemoryChild.ExposesNames", "--gtest_brief=1"}, "");
+            platform::runProcessAndWait({program, "--gtest_filter=MissionMemoryChild.DISABLED_ExposesNames",
+                                         "--gtest_also_run_disabled_tests", "--gtest_brief=1"},
+                                        "");
         });
         ready = waitForFile(control + "/ready", std::chrono::seconds(20));
     }

@@ -3,6 +3,7 @@
 // shows a "FalconDisplay" window and, given a prefix folder, lays out a simulator installation in it.
 
 #include "Cockpit.h"
+#include "KeyLog.h"
 #include "Mission.h"
 #include "Prefix.h"
 #include "Scenario.h"
@@ -28,6 +29,7 @@ void requestStop(int) {
 
 struct Options {
     std::string prefixFolder;
+    std::string keyLogPath;
     std::string scenarioPath = std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt";
     double rate = 30.0;
     double duration = 0.0;
@@ -46,6 +48,7 @@ const char* usage =
     "  --texture-size N     side of the cockpit texture in pixels (default 1200)\n"
     "  --hook               also offer the hook library's texture mapping\n"
     "  --no-window          open no window\n"
+    "  --key-log FILE       log the window's key events to FILE (default: standard output)\n"
     "  --help               show this text\n";
 
 bool number(const std::string& text, double& value) {
@@ -78,6 +81,8 @@ int parseOptions(int argc, char** argv, Options& options) {
             valid = false;
         } else if (option == "--prefix") {
             options.prefixFolder = value;
+        } else if (option == "--key-log") {
+            options.keyLogPath = value;
         } else if (option == "--scenario") {
             options.scenarioPath = value;
         } else if (option == "--rate") {
@@ -136,9 +141,19 @@ int main(int argc, char** argv) {
     if (!areas.create(options.textureSize, options.hook, error)) {
         return fail(error);
     }
+    simdouble::KeyLog keyLog;
     simdouble::SimWindow window;
     if (options.window && !window.open("", 800, 600, error)) {
         return fail(error);
+    }
+    if (options.window) {
+        const std::string keyFile = simdouble::installFolderOf(options.prefixFolder) + "/User/Config/" +
+                                    simdouble::keyFileName + ".key";
+        if (!keyLog.open(options.keyLogPath, error) ||
+            (!options.prefixFolder.empty() && !keyLog.loadKeyFile(keyFile, error))) {
+            return fail(error);
+        }
+        window.setEventHook([&keyLog](const XEvent& event) { keyLog.record(event); });
     }
     std::printf("kivo-simdouble: running\n");
     std::fflush(stdout);

@@ -1,0 +1,211 @@
+#include "platform/KeyInjector.h"
+#include "platform/linux/X11Display.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Held for a whole sequence, so that two threads' keys and modifiers never interleave.
+std::mutex injectionMutex;
+
+// X numbers its key codes as the kernel's evdev codes plus 8.
+constexpr unsigned evdevOffset = 8;
+
+// Set-1 codes whose evdev code differs from the scan code: the extended keys (bit 0x80) and the few keys
+// above F12 that the kernel numbers elsewhere.
+struct ScanToEvdev {
+    std::uint16_t scanCode;
+    unsigned evdev;
+};
+constexpr std::array<ScanToEvdev, 44> remappedKeys = {{
+    {0x64, 183}, // F13
+    {0x65, 184}, // F14
+    {0x66, 185}, // F15
+    {0x70, 93},  // Kana
+    {0x73, 89},  // ABNT C1
+    {0x79, 92},  // Convert
+    {0x7B, 94},  // No convert
+    {0x7D, 124}, // Yen
+    {0x8D, 117}, // numpad equals
+    {0x90, 165}, // previous track
+    {0x99, 163}, // next track
+    {0x9C, 96},  // numpad Enter
+    {0x9D, 97},  // right Control
+    {0xA0, 113}, // mute
+    {0xA1, 140}, // calculator
+    {0xA2, 164}, // play/pause
+    {0xA4, 166}, // media stop
+    {0xAE, 114}, // volume down
+    {0xB0, 115}, // volume up
+    {0xB2, 172}, // web home
+    {0xB3, 121}, // numpad comma
+    {0xB5, 98},  // numpad divide
+    {0xB7, 99},  // SysRq / Print Screen
+    {0xB8, 100}, // right Alt
+    {0xC5, 119}, // Pause
+    {0xC7, 102}, // Home
+    {0xC8, 103}, // Up
+    {0xC9, 104}, // Page Up
+    {0xCB, 105}, // Left
+    {0xCD, 106}, // Right
+    {0xCF, 107}, // End
+    {0xD0, 108}, // Down
+    {0xD1, 109}, // Page Down
+    {0xD2, 110}, // Insert
+    {0xD3, 111}, // Delete
+    {0xDB, 125}, // left Windows
+    {0xDC, 126}, // right Windows
+    {0xDD, 127}, // application menu
+    {0xDE, 116}, // power
+    {0xDF, 142}, // sleep
+    {0xE3, 143}, // wake
+    {0xE5, 217}, // web search
+    {0xE6, 156}, // web favourites
+    {0xEC, 155}, // mail
+}};
+
+// The plain keys from Escape to F12 keep their scan code as evdev code.
+constexpr std::uint16_t firstPlainKey = 0x01;
+constexpr std::uint16_t lastPlainKey = 0x58;
+
+std::optional<unsigned> nativeKeyFor(std::uint16_t scanCode) {
+    if (scanCode >= firstPlainKey && scanCode <= lastPlainKey) {
+        return scanCode + evdevOffset;
+    }
+    for (const auto& key : remappedKeys) {
+        if (key.scanCode == scanCode) {
+            return key.evdev + evdevOffset;
+        }
+    }
+    return std::nullopt;
+}
+
+// The scan codes of the left-hand modifier keys.
+constexpr std::uint16_t leftShift = 0x2A;
+constexpr std::uint16_t leftAlt = 0x38;
+constexpr std::uint16_t leftControl = 0x1D;
+
+using KeyEvent = std::pair<std::uint16_t, bool>;
+
+// The X server releases the keys a client made up when that client disconnects, so a key pressed on its
+// own keeps its connection open until the last such key is released.
+X11DisplayPtr holdingConnection;
+std::set<unsigned> heldKeys;
+
+bool canTakeKeys(Display* display, const std::vector<std::pair<unsigned, bool>>& native) {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        return false;
+    }
+    // A key code outside the server's range is a protocol error, which Xlib's default handler answers by
+    // ending the process.
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    for (const auto& [key, down] : native) {
+        if (static_cast<int>(key) < minCode || static_cast<int>(key) > maxCode) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool send(const std::vector<KeyEvent>& events, bool holding) {
+    std::vector<std::pair<unsigned, bool>> native;
+    for (const auto& [scanCode, down] : events) {
+        const auto key = nativeKeyFor(scanCode);
+        if (!key) {
+            return false;
+        }
+        native.emplace_back(*key, down);
+    }
+    std::lock_guard<std::mutex> lock(injectionMutex);
+    X11DisplayPtr own;
+    Display* display = nullptr;
+    if (holding && (holdingConnection || native.front().second)) {
+        if (!holdingConnection) {
+            holdingConnection = openX11Display();
+        }
+        display = holdingConnection.get();
+    } else {
+        own = openX11Display();
+        display = own.get();
+    }
+    if (display == nullptr || !canTakeKeys(display, native)) {
+        return false;
+    }
+    for (const auto& [key, down] : native) {
+        XTestFakeKeyEvent(display, key, down ? True : False, CurrentTime);
+        if (holding && down) {
+            heldKeys.insert(key);
+        } else if (holding) {
+            heldKeys.erase(key);
+        }
+    }
+    XSync(display, False);
+    if (holding && heldKeys.empty()) {
+        holdingConnection.reset();
+    }
+    return true;
+}
+
+} // namespace
+
+bool injectKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
+    std::vector<KeyEvent> events;
+    if (shift) {
+        events.emplace_back(leftShift, true);
+    }
+    if (alt) {
+        events.emplace_back(leftAlt, true);
+    }
+    if (ctrl) {
+        events.emplace_back(leftControl, true);
+    }
+    events.emplace_back(scanCode, true);
+    events.emplace_back(scanCode, false);
+    if (ctrl) {
+        events.emplace_back(leftControl, false);
+    }
+    if (alt) {
+        events.emplace_back(leftAlt, false);
+    }
+    if (shift) {
+        events.emplace_back(leftShift, false);
+    }
+    return send(events, false);
+}
+
+bool injectKeyEvent(std::uint16_t scanCode, bool down) {
+    return send({{scanCode, down}}, true);
+}
+
+std::optional<std::uint16_t> scanCodeForNativeKey(unsigned nativeKey) {
+    if (nativeKey < evdevOffset) {
+        return std::nullopt;
+    }
+    const unsigned evdev = nativeKey - evdevOffset;
+    if (evdev >= firstPlainKey && evdev <= lastPlainKey) {
+        return static_cast<std::uint16_t>(evdev);
+    }
+    for (const auto& key : remappedKeys) {
+        if (key.evdev == evdev) {
+            return key.scanCode;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,139 @@
+#include "simlink/KeySender.h"
+
+#include "platform/KeyInjector.h"
+#include "platform/SimulatorWindow.h"
+#include "simlink/KeyFile.h"
+#include "simlink/SharedMemoryExtractor.h"
+
+#include <SFML/Network/IpAddress.hpp>
+#include <SFML/Network/SocketSelector.hpp>
+#include <SFML/Network/TcpSocket.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+
+std::mutex routeMutex;
+std::function<CallbackRoute()> routeSource;
+
+CallbackRoute currentRoute() {
+    std::function<CallbackRoute()> source;
+    {
+        std::lock_guard<std::mutex> lock(routeMutex);
+        source = routeSource;
+    }
+    return source ? source() : CallbackRoute{};
+}
+
+// A callback name is outside input on the way to the server: escaped, it cannot add parameters or end
+// the request line.
+std::string percentEncoded(const std::string& text) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' ||
+                                byte == '~';
+        if (unreserved) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+using Clock = std::chrono::steady_clock;
+
+sf::Time remaining(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return sf::milliseconds(static_cast<sf::Int32>(left > 0 ? left : 0));
+}
+
+// Waits until socket can be read or the deadline passes.
+bool waitReadable(sf::TcpSocket& socket, Clock::time_point deadline) {
+    const sf::Time left = remaining(deadline);
+    if (left == sf::Time::Zero) {
+        return false;
+    }
+    sf::SocketSelector selector;
+    selector.add(socket);
+    return selector.wait(left) && selector.isReady(socket);
+}
+
+} // namespace
+
+void setCallbackRouteSource(std::function<CallbackRoute()> source) {
+    std::lock_guard<std::mutex> lock(routeMutex);
+    routeSource = std::move(source);
+}
+
+void sendKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
+    platform::injectKeyStroke(scanCode, shift, alt, ctrl);
+}
+
+void sendSimCallback(const std::string& name) {
+    const CallbackRoute route = currentRoute();
+    if (route.remote) {
+        sendRemoteCallback(route.serverHost, keyServerPort, name);
+        return;
+    }
+    const auto map = keyFileMap();
+    const auto found = map->find(name);
+    if (found == map->end() || found->second.isUnbound()) {
+        return;
+    }
+    const platform::WindowHandle window = simulatorWindow.load();
+    if (window == 0) {
+        return;
+    }
+    platform::bringWindowToFront(window);
+    const KeyFileEntry& entry = found->second;
+    sendKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl);
+}
+
+bool sendRemoteCallback(const std::string& host, unsigned short port, const std::string& name,
+                        int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const sf::IpAddress address(host);
+    // SFML waits without limit when given no time at all.
+    if (address == sf::IpAddress::None || remaining(deadline) == sf::Time::Zero) {
+        return false;
+    }
+    sf::TcpSocket socket;
+    if (socket.connect(address, port, remaining(deadline)) != sf::Socket::Done) {
+        return false;
+    }
+    const std::string request =
+        "GET /SendCommand?command=" + percentEncoded(name) + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n";
+    socket.setBlocking(false);
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        std::size_t count = 0;
+        const auto status = socket.send(request.data() + sent, request.size() - sent, count);
+        sent += count;
+        if (status == sf::Socket::Error || status == sf::Socket::Disconnected) {
+            return false;
+        }
+        if (sent < request.size()) {
+            if (remaining(deadline) == sf::Time::Zero) {
+                return false;
+            }
+            sf::sleep(sf::milliseconds(1));
+        }
+    }
+    // The reply is read to its end only so that the server is not cut off mid-answer.
+    char buffer[512];
+    while (waitReadable(socket, deadline)) {
+        std::size_t count = 0;
+        if (socket.receive(buffer, sizeof buffer, count) != sf::Socket::Done) {
+            break;
+        }
+    }
+    return true;
+}
