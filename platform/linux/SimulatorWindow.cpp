@@ -14,31 +14,6 @@ namespace {
 
 constexpr const char* simulatorClass = "FalconDisplay";
 
-// Windows come and go while they are looked at; their errors are expected answers, not faults. The handler
-// is process-wide, so one mutex keeps our calls from restoring each other's handler out of order.
-std::mutex errorTrapMutex;
-int ignoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : lock(errorTrapMutex), display(display) {
-        previous = XSetErrorHandler(ignoreError);
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    std::lock_guard<std::mutex> lock;
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
-
 bool hasSimulatorClass(Display* display, Window window) {
     XClassHint hint{};
     if (XGetClassHint(display, window, &hint) == 0) {
@@ -110,7 +85,7 @@ WindowHandle findSimulatorWindow() {
     if (!display) {
         return 0;
     }
-    ErrorTrap trap(display.get());
+    X11ErrorTrap trap(display.get());
     return searchChildren(display.get(), DefaultRootWindow(display.get()), 1);
 }
 
@@ -122,7 +97,7 @@ bool windowExists(WindowHandle window) {
     if (!display) {
         return false;
     }
-    ErrorTrap trap(display.get());
+    X11ErrorTrap trap(display.get());
     XWindowAttributes attributes{};
     return XGetWindowAttributes(display.get(), window, &attributes) != 0;
 }
@@ -135,7 +110,7 @@ bool bringWindowToFront(WindowHandle window) {
     if (!display) {
         return false;
     }
-    ErrorTrap trap(display.get());
+    X11ErrorTrap trap(display.get());
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display.get(), window, &attributes) == 0) {
         return false;

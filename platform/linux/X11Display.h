@@ -21,4 +21,45 @@ inline X11DisplayPtr openX11Display(const char* name = nullptr) {
     return X11DisplayPtr(XOpenDisplay(name));
 }
 
+// While it lives, X errors are recorded instead of ending the process: windows come and go while they are
+// looked at, so their errors are expected answers. The handler is process-wide, so one mutex keeps two
+// threads from restoring each other's handler out of order.
+class X11ErrorTrap {
+public:
+    explicit X11ErrorTrap(Display* display) : lock(mutex()), display(display) {
+        errorSeen() = false;
+        previous = XSetErrorHandler(record);
+    }
+    ~X11ErrorTrap() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    // Waits for every request sent so far; true when none of them failed.
+    bool succeeded() {
+        XSync(display, False);
+        return !errorSeen();
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex trapMutex;
+        return trapMutex;
+    }
+    static bool& errorSeen() {
+        static bool seen = false;
+        return seen;
+    }
+    static int record(Display*, XErrorEvent*) {
+        errorSeen() = true;
+        return 0;
+    }
+
+    std::lock_guard<std::mutex> lock;
+    Display* display;
+    int (*previous)(Display*, XErrorEvent*) = nullptr;
+};
+
 } // namespace platform

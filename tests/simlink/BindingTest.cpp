@@ -1,4 +1,4 @@
-#include "KeyTestDisplay.h"
+#include "InputTestDisplay.h"
 
 #include "foundation/ConfigDocument.h"
 #include "platform/KeyInjector.h"
@@ -63,7 +63,7 @@ TEST(Binding, CommandRegistryRunsOnlyWhatIsRegistered) {
 }
 
 TEST(Binding, FiresOncePerPressAndOnlyForItsType) {
-    ASSERT_TRUE(useKeyTestDisplay());
+    ASSERT_TRUE(useInputTestDisplay());
 
     int runs = 0;
     CommandRegistry::instance().add("Test_Count", [&] { ++runs; });

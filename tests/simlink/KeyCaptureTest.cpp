@@ -1,4 +1,4 @@
-#include "KeyTestDisplay.h"
+#include "InputTestDisplay.h"
 
 #include "platform/KeyInjector.h"
 #include "simlink/KeyCapture.h"
@@ -18,7 +18,7 @@ class KeyCaptureTest : public ::testing::Test {
 protected:
     std::atomic<int> passes{0};
 
-    void SetUp() override { ASSERT_TRUE(useKeyTestDisplay()); }
+    void SetUp() override { ASSERT_TRUE(useInputTestDisplay()); }
 
     CapturePass counter() {
         return [this] { ++passes; };

@@ -1,4 +1,4 @@
-#include "KeyTestDisplay.h"
+#include "InputTestDisplay.h"
 
 #include "platform/KeyInjector.h"
 #include "simlink/KeyCombo.h"
@@ -71,7 +71,7 @@ TEST(KeyCombo, KeyNamesRoundTrip) {
 // Keys pressed through the injector, read back by SFML.
 class KeyboardTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(useKeyTestDisplay()); }
+    void SetUp() override { ASSERT_TRUE(useInputTestDisplay()); }
 
     static void press(std::uint16_t scanCode) { ASSERT_TRUE(platform::injectKeyEvent(scanCode, true)); }
     static void release(std::uint16_t scanCode) { ASSERT_TRUE(platform::injectKeyEvent(scanCode, false)); }

@@ -1,4 +1,4 @@
-#include "KeyTestDisplay.h"
+#include "InputTestDisplay.h"
 #include "SimDoubleFixture.h"
 #include "TempFolder.h"
 
@@ -92,7 +92,7 @@ template <typename Predicate> bool waitFor(Predicate ready, std::chrono::millise
 }
 
 TEST(KeyInjection, CallbacksReachTheSimulatorWindowAsTheirKeys) {
-    ASSERT_TRUE(useKeyTestDisplay());
+    ASSERT_TRUE(useInputTestDisplay());
     SimulatorAreasLock areas;
     TempFolder prefix;
     const std::string log = prefix.file("keys.log");

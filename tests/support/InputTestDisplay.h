@@ -1,7 +1,8 @@
 #pragma once
 
-// The keyboard tests' X server: private, because they press keys that no other test may see, and kept for
-// the whole test program, because SFML holds its display connection open once it has made a window.
+// The X server of tests that press keys or move the pointer: private, because no other test may see their
+// input, and kept for the whole test program, because SFML holds its display connection open once it has
+// made a window.
 
 #include "RenderBench.h"
 #include "Xvfb.h"
@@ -12,7 +13,7 @@
 
 // Starts the server once and makes it DISPLAY, and the test program's display, for the rest of the
 // program; false when it did not start. Call it before anything else in the program uses a display.
-inline bool useKeyTestDisplay() {
+inline bool useInputTestDisplay() {
     // -noreset: connections come and go with every injection, and a server that resets when its last
     // client leaves refuses the next one for a moment.
     static XvfbServer server({"-noreset", "-screen", "0", "1024x768x24"});

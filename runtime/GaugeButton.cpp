@@ -1,0 +1,140 @@
+#include "runtime/GaugeButton.h"
+
+#include "platform/SimulatorWindow.h"
+#include "simlink/KeySender.h"
+#include "simlink/SharedMemoryExtractor.h"
+
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/Transform.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+std::atomic<bool> useTouchScreen{false};
+
+namespace {
+
+RegionInput defaultInput() {
+    static const sf::Clock programClock;
+    RegionInput input;
+    input.desktopPointer = [] { return sf::Mouse::getPosition(); };
+    input.windowPointer = [](const sf::Window& window) { return sf::Mouse::getPosition(window); };
+    input.leftButtonDown = [] { return sf::Mouse::isButtonPressed(sf::Mouse::Left); };
+    input.movePointer = [](sf::Vector2i point) { sf::Mouse::setPosition(point); };
+    input.now = [] { return programClock.getElapsedTime(); };
+    input.send = [](const std::string& name) { sendSimCallback(name); };
+    return input;
+}
+
+RegionInput regionInput = defaultInput();
+
+// The repeat rule shared by every region of every gauge. Regions are only tested on the client's frame
+// thread, so this needs no lock.
+struct RepeatState {
+    sf::Time lastFiring;
+    bool armed = true;
+};
+RepeatState repeatState;
+
+void raiseSimulator() {
+    if (const platform::WindowHandle window = simulatorWindow.load()) {
+        platform::bringWindowToFront(window);
+    }
+}
+
+void sendUnderRepeatRule(const std::string& callback) {
+    const sf::Time now = regionInput.now();
+    if (repeatState.armed) {
+        repeatState.lastFiring = now;
+        repeatState.armed = false;
+        regionInput.send(callback);
+        return;
+    }
+    if ((now - repeatState.lastFiring).asMilliseconds() > 300) {
+        repeatState.lastFiring = now;
+        repeatState.armed = true;
+    }
+}
+
+} // namespace
+
+void setRegionInput(RegionInput input) {
+    RegionInput defaults = defaultInput();
+    regionInput.desktopPointer = input.desktopPointer ? input.desktopPointer : defaults.desktopPointer;
+    regionInput.windowPointer = input.windowPointer ? input.windowPointer : defaults.windowPointer;
+    regionInput.leftButtonDown = input.leftButtonDown ? input.leftButtonDown : defaults.leftButtonDown;
+    regionInput.movePointer = input.movePointer ? input.movePointer : defaults.movePointer;
+    regionInput.now = input.now ? input.now : defaults.now;
+    regionInput.send = input.send ? input.send : defaults.send;
+    repeatState = RepeatState{};
+}
+
+bool GaugeButton::contains(sf::Vector2i point) const {
+    return sf::IntRect(x, y, w, h).contains(point);
+}
+
+bool GaugeButton::pointerInside(const KIVOWindow& window, float angle) const {
+    if (angle == 0) {
+        return contains(regionInput.windowPointer(window));
+    }
+    const sf::Vector2i corner =
+        sf::Vector2i(x, y) + window.getPosition() + sf::Vector2i(window.borderOffsetX, window.borderOffsetY);
+    sf::Transform transform;
+    transform.translate(static_cast<float>(corner.x), static_cast<float>(corner.y)).rotate(angle);
+    const sf::Vector2i pointer = regionInput.desktopPointer();
+    const sf::Vector2f local =
+        transform.getInverse().transformPoint(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
+    return local.x >= 0 && local.x <= static_cast<float>(w) && local.y >= 0 &&
+           local.y <= static_cast<float>(h);
+}
+
+bool GaugeButton::touchHit(const KIVOWindow* window, float angle) {
+    if (!window || !pointerInside(*window, angle)) {
+        return false;
+    }
+    regionInput.movePointer({0, 0});
+    raiseSimulator();
+    return true;
+}
+
+bool GaugeButton::isClicked(const KIVOWindow* window, float angle) {
+    if (!enabled) {
+        return false;
+    }
+    if (useTouchScreen) {
+        return touchHit(window, angle);
+    }
+    if (!window || !regionInput.leftButtonDown() || !pointerInside(*window, angle)) {
+        return false;
+    }
+    raiseSimulator();
+    return true;
+}
+
+bool GaugeButton::isNewPress(const KIVOWindow* window, float angle) {
+    if (!enabled) {
+        return false;
+    }
+    if (useTouchScreen) {
+        return touchHit(window, angle);
+    }
+    if (window && regionInput.leftButtonDown() && pointerInside(*window, 0)) {
+        if (pressed) {
+            return false;
+        }
+        raiseSimulator();
+        pressed = true;
+        return true;
+    }
+    pressed = false;
+    return false;
+}
+
+void GaugeButton::sendOnClick(const KIVOWindow* window, float angle) {
+    sendCommandOnClick(window, angle, name);
+}
+
+void GaugeButton::sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command) {
+    if (isClicked(window, angle)) {
+        sendUnderRepeatRule(command);
+    }
+}

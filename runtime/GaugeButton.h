@@ -1,0 +1,57 @@
+#pragma once
+
+#include "runtime/KIVOWindow.h"
+
+#include <SFML/System/Time.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+// Touch-screen mode of every clickable region: a region is hit while the pointer is inside it, without a
+// button press. Set once at start-up from the client entry's useTouchScreen.
+extern std::atomic<bool> useTouchScreen;
+
+// What the clickable regions read of the pointer and the clock and how they send; each empty member
+// stands for the real device (sf::Mouse, a clock started with the program, sendSimCallback).
+struct RegionInput {
+    std::function<sf::Vector2i()> desktopPointer;                 // pointer on the desktop
+    std::function<sf::Vector2i(const sf::Window&)> windowPointer; // pointer in a window's client area
+    std::function<bool()> leftButtonDown;                         // left mouse button held
+    std::function<void(sf::Vector2i)> movePointer;                // puts the pointer at a desktop point
+    std::function<sf::Time()> now;                                // steady time
+    std::function<void(const std::string&)> send;                 // sends a simulator callback
+};
+
+// Replaces the regions' input; the shared repeat rule starts afresh, since its stored time belongs to the
+// previous clock.
+void setRegionInput(RegionInput input);
+
+// One clickable region of a gauge, sending a simulator callback. window is the gauge's display window (null:
+// never hit), angle the gauge's rotation in degrees.
+struct GaugeButton {
+    // The region as a rectangle contains point: left and top edges in, right and bottom edges out.
+    bool contains(sf::Vector2i point) const;
+    // Level-triggered: true on every frame on which the left button is held over the region.
+    bool isClicked(const KIVOWindow* window, float angle);
+    // Edge-triggered: true once per press.
+    bool isNewPress(const KIVOWindow* window, float angle);
+    // Touch-screen hit: the pointer is inside; it is then moved to the desktop's top-left corner.
+    bool touchHit(const KIVOWindow* window, float angle);
+    // Sends name when the region is clicked, under the repeat rule shared by every region.
+    void sendOnClick(const KIVOWindow* window, float angle);
+    // sendOnClick with command sent in place of name.
+    void sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command);
+
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    bool pressed = false;
+    bool enabled = true;
+    std::string name;
+
+private:
+    bool pointerInside(const KIVOWindow& window, float angle) const;
+};

@@ -1,0 +1,86 @@
+#include "runtime/KIVOWindow.h"
+
+#include "platform/WindowMask.h"
+
+#include <SFML/Graphics/Sprite.hpp>
+
+#include <algorithm>
+
+void KIVOWindow::setShowKey(const std::string& text) {
+    showKey.parse(text);
+}
+
+void KIVOWindow::setHideKey(const std::string& text) {
+    hideKey.parse(text);
+}
+
+void KIVOWindow::setToggleKey(const std::string& text) {
+    toggleKey.parse(text);
+}
+
+void KIVOWindow::pollKeys() {
+    // every combination sees each press, so a key held while another acted does not act a frame later
+    const bool show = showKey.poll();
+    const bool hide = hideKey.poll();
+    const bool toggle = toggleKey.poll();
+    if (show) {
+        visible = true;
+    } else if (hide) {
+        visible = false;
+    } else if (toggle) {
+        visible = !visible;
+    } else {
+        return;
+    }
+    setVisible(visible);
+}
+
+void KIVOWindow::setBackgroundImage(const std::string& path) {
+    backgroundImage.emplace();
+    if (!backgroundImage->loadFromFile(path)) {
+        backgroundImage.emplace();
+    }
+}
+
+void KIVOWindow::clearWithBackground() {
+    clear(background);
+    if (backgroundImage) {
+        draw(sf::Sprite(*backgroundImage));
+    }
+}
+
+void KIVOWindow::computeBorderOffsets() {
+    borderOffsetX = 0;
+    borderOffsetY = 0;
+    if (!hasTitleBar()) {
+        return;
+    }
+    const platform::FrameExtents frame = platform::windowFrameExtents(getSystemHandle());
+    borderOffsetX = (frame.left + frame.right) / 2;
+    borderOffsetY = frame.top;
+}
+
+std::unique_ptr<KIVOWindow> createWindow(const std::string& name, unsigned width, unsigned height,
+                                         bool fullscreen, bool border, bool visible, bool masked,
+                                         bool antialias) {
+    platform::prepareWindowThreads();
+    auto window = std::make_unique<KIVOWindow>();
+    window->border = border;
+    window->visible = visible;
+    window->name = name;
+    window->fullscreen = fullscreen;
+    window->masked = masked;
+
+    const sf::Uint32 style = window->hasTitleBar() ? sf::Style::Titlebar : sf::Style::None;
+    const sf::ContextSettings settings =
+        antialias ? sf::ContextSettings(0, 0, 8, 1, 1) : sf::ContextSettings();
+    // a zero size is refused by the windowing system, which ends the program
+    const sf::VideoMode mode(std::clamp(width, 1u, maxWindowSize), std::clamp(height, 1u, maxWindowSize), 32);
+    window->create(mode, name, style, settings);
+
+    window->computeBorderOffsets();
+    if (!visible) {
+        window->setVisible(false);
+    }
+    return window;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+// One segment of a needle gauge's scale: values from `from` up to `to` turn the needle by `slope` degrees per
+// unit, beginning at angle `start`.
+struct NeedleSegment {
+    float from = 0;
+    float to = 0;
+    float slope = 0;
+    float start = 0;
+};
+
+// The needle angle of value: the first of the count segments whose `to` is not below value maps it; a value
+// above the last `to` gives 0, one below the first `from` is extrapolated along the first segment.
+float needleAngle(const NeedleSegment* table, std::size_t count, float value);

@@ -1,0 +1,374 @@
+#include "runtime/Gauge.h"
+#include "foundation/ConfigDocument.h"
+#include "runtime/GaugeButton.h"
+#include "runtime/KIVOWindow.h"
+
+#include "InputTestDisplay.h"
+#include "RenderBench.h"
+#include "TempFolder.h"
+
+#include <SFML/Window/Mouse.hpp>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace {
+
+// A gauge of design size 100 x 50 that scales and moves its regions as the region-using gauges do.
+class PanelGauge : public Gauge {
+public:
+    using Gauge::Gauge;
+    void setSize(float width, float height) override {
+        Gauge::setSize(width, height);
+        scaleX = width / 100;
+        scaleY = height / 50;
+        scaleButtons();
+    }
+    void setPosition(float x, float y) override {
+        Gauge::setPosition(x, y);
+        offsetButtons();
+    }
+    void setNeedles(std::vector<NeedleSegment> segments, int count) {
+        std::copy(segments.begin(), segments.end(), needleTable.begin());
+        needleCount = count;
+    }
+    std::vector<GaugeButton>& regions() { return buttons; }
+    void setAngle(float degrees) { angle = degrees; }
+};
+
+// Drives the regions with a pointer, a button and a clock of the test's own, and records what they send.
+struct FakeInput {
+    sf::Vector2i pointer;
+    sf::Vector2i desktop;
+    bool leftDown = true;
+    sf::Time now;
+    std::vector<std::string> sent;
+    std::vector<sf::Vector2i> moves;
+
+    void install() {
+        RegionInput input;
+        input.windowPointer = [this](const sf::Window&) { return pointer; };
+        input.desktopPointer = [this] { return desktop; };
+        input.leftButtonDown = [this] { return leftDown; };
+        input.movePointer = [this](sf::Vector2i point) { moves.push_back(point); };
+        input.now = [this] { return now; };
+        input.send = [this](const std::string& name) { sent.push_back(name); };
+        setRegionInput(input);
+    }
+};
+
+class GaugeRegions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input.install();
+        useTouchScreen = false;
+        std::filesystem::create_directories(folder.file("gauges"));
+        std::filesystem::copy_file(KIVO_TEST_FIXTURES "/gauges/PANEL.xml", folder.file("gauges/PANEL.xml"));
+        setGaugeWindowLookup([this](const std::string& name) {
+            const auto found = windows.find(name);
+            return found == windows.end() ? nullptr : found->second;
+        });
+        windows["KIVO"] = &kivo;
+        windows["LEFT"] = &left;
+        left.borderOffsetX = 3;
+        left.borderOffsetY = 20;
+    }
+    void TearDown() override {
+        setRegionInput({});
+        setGaugeWindowLookup({});
+        useTouchScreen = false;
+        layoutDocument.clear();
+    }
+    void setLayout(const std::string& text) {
+        layoutDocument.clear();
+        ASSERT_EQ(layoutDocument.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
+    }
+    static std::string placed(const std::string& extra) {
+        return "<PANEL" + extra +
+               "><window>LEFT</window><posx>100</posx><posy>50</posy><width>200</width>"
+               "<height>100</height></PANEL>";
+    }
+
+    TempProgramFolder folder;
+    FakeInput input;
+    KIVOWindow kivo;
+    KIVOWindow left;
+    std::map<std::string, KIVOWindow*> windows;
+};
+
+TEST(NeedleTable, MapsByFirstSegmentNotBelowValue) {
+    const NeedleSegment table[] = {{0, 10, 2, 0}, {10.1f, 20, 1, 20}};
+    const struct {
+        float value;
+        float angle;
+    } cases[] = {{-5, -10}, {0, 0}, {10, 20}, {15, 24.9f}, {20, 29.9f}, {20.5f, 0}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(needleAngle(table, 2, c.value), c.angle, 1e-4) << c.value;
+    }
+    EXPECT_EQ(needleAngle(table, 0, 5), 0);
+}
+
+TEST(NeedleTable, GaugeNeverReadsPastItsTable) {
+    PanelGauge gauge("PANEL");
+    gauge.setNeedles({{0, 10, 2, 0}}, 1000);
+    EXPECT_FLOAT_EQ(gauge.needleValueToAngle(5), 10);
+    gauge.setNeedles({{0, 10, 2, 0}}, -3);
+    EXPECT_EQ(gauge.needleValueToAngle(5), 0);
+}
+
+TEST_F(GaugeRegions, LoadScalesAndOffsetsRegionsIntoWindowPixels) {
+    setLayout(placed(""));
+    PanelGauge gauge("PANEL");
+    ASSERT_TRUE(gauge.load());
+    EXPECT_EQ(gauge.getWindow(), &left);
+    ASSERT_EQ(gauge.getButtons().size(), 2u);
+    const GaugeButton& region = gauge.getButtons()[0];
+    EXPECT_EQ(region.name, "SimPanelA");
+    EXPECT_EQ(sf::IntRect(region.x, region.y, region.w, region.h), sf::IntRect(120, 70, 40, 20));
+    EXPECT_FALSE(gauge.getButtons()[1].enabled);
+
+    const struct {
+        sf::Vector2i point;
+        bool hit;
+    } cases[] = {
+        {{120, 70}, true}, {{159, 89}, true}, {{160, 70}, false}, {{120, 90}, false}, {{119, 80}, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(region.contains(c.point), c.hit) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(GaugeRegions, NegativeSizeSpansTheOtherWay) {
+    GaugeButton region;
+    region.x = 50;
+    region.y = 50;
+    region.w = -10;
+    region.h = -10;
+    EXPECT_TRUE(region.contains({45, 45}));
+    EXPECT_FALSE(region.contains({55, 55}));
+}
+
+TEST_F(GaugeRegions, HeldRegionFiresFirstFrameThenEveryTwentiethAtSixtyHertz) {
+    setLayout(placed(""));
+    PanelGauge gauge("PANEL");
+    ASSERT_TRUE(gauge.load());
+    input.pointer = {130, 75};
+    std::vector<int> firingFrames;
+    for (int frame = 0; frame <= 45; ++frame) {
+        input.now = sf::microseconds(frame * 16667);
+        const std::size_t before = input.sent.size();
+        gauge.handleButtons();
+        if (input.sent.size() > before) {
+            firingFrames.push_back(frame);
+        }
+    }
+    EXPECT_EQ(firingFrames, (std::vector<int>{0, 20, 40}));
+    EXPECT_EQ(input.sent.front(), "SimPanelA");
+}
+
+TEST_F(GaugeRegions, RepeatRuleIsSharedAndNeedsAReArmingFrame) {
+    GaugeButton a;
+    a.w = a.h = 10;
+    a.name = "A";
+    GaugeButton b = a;
+    b.name = "B";
+    input.pointer = {5, 5};
+    const struct {
+        int ms;
+        GaugeButton* region;
+        const char* sends;
+    } frames[] = {
+        {0, &a, "A"},    // first hit after start fires at once
+        {200, &b, ""},   // another region within 300 ms of that firing
+        {300, &b, ""},   // exactly 300 ms is not more
+        {301, &b, ""},   // more than 300 ms: only re-arms
+        {302, &b, "B"},  // the hit frame after that fires
+        {900, &a, ""},   // a new press long after: re-arms
+        {2000, &a, "A"}, // and fires on its next hit frame
+    };
+    for (const auto& f : frames) {
+        input.now = sf::milliseconds(f.ms);
+        input.sent.clear();
+        f.region->sendOnClick(&kivo, 0);
+        EXPECT_EQ(input.sent, f.sends[0] ? std::vector<std::string>{f.sends} : std::vector<std::string>{})
+            << f.ms;
+    }
+}
+
+TEST_F(GaugeRegions, NoButtonNoWindowOrDisabledNeverHits) {
+    GaugeButton region;
+    region.w = region.h = 10;
+    input.pointer = {5, 5};
+    EXPECT_FALSE(region.isClicked(nullptr, 0));
+    input.leftDown = false;
+    EXPECT_FALSE(region.isClicked(&kivo, 0));
+    input.leftDown = true;
+    EXPECT_TRUE(region.isClicked(&kivo, 0));
+    region.enabled = false;
+    EXPECT_FALSE(region.isClicked(&kivo, 0));
+}
+
+TEST_F(GaugeRegions, NewPressIsEdgeTriggeredAndDisabledKeepsTheLatch) {
+    GaugeButton region;
+    region.w = region.h = 10;
+    input.pointer = {5, 5};
+    EXPECT_TRUE(region.isNewPress(&kivo, 0));
+    EXPECT_FALSE(region.isNewPress(&kivo, 0));
+    region.enabled = false;
+    input.leftDown = false;
+    EXPECT_FALSE(region.isNewPress(&kivo, 0));
+    EXPECT_TRUE(region.pressed);
+    region.enabled = true;
+    EXPECT_FALSE(region.isNewPress(&kivo, 0));
+    EXPECT_FALSE(region.pressed);
+    input.leftDown = true;
+    EXPECT_TRUE(region.isNewPress(&kivo, 0));
+}
+
+TEST_F(GaugeRegions, TouchModeHitsWithoutButtonAndSendsPointerHome) {
+    useTouchScreen = true;
+    input.leftDown = false;
+    GaugeButton region;
+    region.w = region.h = 10;
+    region.name = "T";
+    const struct {
+        int ms;
+        bool inside;
+        bool sends;
+    } touches[] = {
+        {0, true, true}, {100, true, false}, {500, true, false}, {510, true, true}, {900, false, false}};
+    for (const auto& t : touches) {
+        input.now = sf::milliseconds(t.ms);
+        input.pointer = t.inside ? sf::Vector2i(5, 5) : sf::Vector2i(50, 50);
+        input.sent.clear();
+        input.moves.clear();
+        region.sendOnClick(&kivo, 0);
+        EXPECT_EQ(input.sent.size(), t.sends ? 1u : 0u) << t.ms;
+        const std::vector<sf::Vector2i> home =
+            t.inside ? std::vector<sf::Vector2i>{{0, 0}} : std::vector<sf::Vector2i>{};
+        EXPECT_EQ(input.moves, home) << t.ms;
+    }
+}
+
+TEST_F(GaugeRegions, RotatedRegionTurnsAboutItsCornerOnTheDesktop) {
+    ASSERT_TRUE(ensureDisplay());
+    KIVOWindow shown;
+    shown.create(sf::VideoMode(300, 200), "rotated", sf::Style::None);
+    shown.borderOffsetX = 3;
+    shown.borderOffsetY = 20;
+    GaugeButton region;
+    region.x = 100;
+    region.y = 50;
+    region.w = 40;
+    region.h = 20;
+    const sf::Vector2i corner = sf::Vector2i(100, 50) + shown.getPosition() + sf::Vector2i(3, 20);
+    const struct {
+        sf::Vector2i offset;
+        bool hit;
+    } cases[] = {
+        {{-10, 20}, true}, {{-19, 39}, true}, {{-1, 1}, true}, {{10, 10}, false}, {{-25, 20}, false}};
+    for (const auto& c : cases) {
+        input.desktop = corner + c.offset;
+        EXPECT_EQ(region.isClicked(&shown, 90), c.hit) << c.offset.x << "," << c.offset.y;
+    }
+}
+
+TEST_F(GaugeRegions, TouchMovesTheRealPointerToTheScreenCorner) {
+    // the pointer is shared by everything on a display: move it on a private one
+    ASSERT_TRUE(useInputTestDisplay());
+    KIVOWindow shown;
+    shown.create(sf::VideoMode(200, 200), "touch", sf::Style::None);
+    setRegionInput({});
+    useTouchScreen = true;
+    GaugeButton region;
+    region.x = 20;
+    region.y = 20;
+    region.w = 50;
+    region.h = 50;
+    sf::Mouse::setPosition({40, 40}, shown);
+    ASSERT_EQ(sf::Mouse::getPosition(shown), sf::Vector2i(40, 40));
+    EXPECT_TRUE(region.touchHit(&shown, 0));
+    EXPECT_EQ(sf::Mouse::getPosition(), sf::Vector2i(0, 0));
+    EXPECT_FALSE(region.touchHit(&shown, 0));
+}
+
+TEST_F(GaugeRegions, LoadReadsVisibilityWindowAndZIndex) {
+    const struct {
+        std::string section;
+        bool loads;
+        bool visible;
+        int zIndex;
+        KIVOWindow* window;
+    } cases[] = {
+        {placed(""), true, false, 9999, &left}, // no visible element: hidden
+        {"<PANEL><visible></visible><window>LEFT</window></PANEL>", true, true, 9999, &left},
+        {"<PANEL zindex=\"5\"><visible>true</visible><window>NOWHERE</window></PANEL>", true, true, 5, &kivo},
+        {"<PANEL zindex=\"\"><visible>True</visible><window>KIVO</window></PANEL>", true, false, 9999, &kivo},
+        {"<PANEL zindex=\"abc\"><visible>true</visible><window>KIVO</window></PANEL>", true, true, 0, &kivo},
+        {"<PANEL zindex=\"99999999999\"><window>KIVO</window></PANEL>", true, false, INT_MAX, &kivo},
+        {"<PANEL><visible>true</visible><window></window></PANEL>", false, false, 0, nullptr},
+        {"<PANEL><visible>true</visible></PANEL>", false, false, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        setLayout(c.section);
+        PanelGauge gauge("PANEL");
+        EXPECT_EQ(gauge.load(), c.loads) << c.section;
+        EXPECT_EQ(gauge.isVisible(), c.visible) << c.section;
+        EXPECT_EQ(gauge.getZIndex(), c.zIndex) << c.section;
+        EXPECT_EQ(gauge.getWindow(), c.window) << c.section;
+    }
+}
+
+TEST_F(GaugeRegions, MissingDefinitionIsLoggedAndLeavesPlacementAlone) {
+    setLayout("<NODEF><visible>true</visible><window>KIVO</window><posx>10</posx><width>50</width></NODEF>");
+    PanelGauge gauge("NODEF");
+    EXPECT_FALSE(gauge.load());
+    EXPECT_EQ(gauge.getSize(), sf::Vector2f(0, 0));
+    EXPECT_TRUE(gauge.getButtons().empty());
+    EXPECT_NE(folder.read("logs/log.txt").find("Unable to load NODEF xml file."), std::string::npos);
+}
+
+TEST_F(GaugeRegions, ShortDefinitionIsPaddedWithRegionsThatNeverReact) {
+    setLayout(placed(""));
+    PanelGauge gauge("PANEL");
+    ASSERT_TRUE(gauge.load());
+    gauge.ensureButtons(24);
+    ASSERT_EQ(gauge.getButtons().size(), 24u);
+    EXPECT_TRUE(gauge.getButtons()[0].enabled);
+    input.pointer = {0, 0};
+    for (std::size_t i = 2; i < 24; ++i) {
+        EXPECT_FALSE(gauge.regions()[i].isClicked(&kivo, 0)) << i;
+    }
+    EXPECT_NE(folder.read("logs/log.txt").find("PANEL xml file holds 2 of the 24"), std::string::npos);
+}
+
+TEST_F(GaugeRegions, DrawsOnlyIntoItsOwnWindowWhileVisible) {
+    setLayout("<PANEL><visible>true</visible><window>KIVO</window></PANEL>");
+    ASSERT_TRUE(ensureDisplay());
+    KIVOWindow shown;
+    shown.create(sf::VideoMode(100, 100), "draw", sf::Style::None);
+    windows["KIVO"] = &shown;
+    Gauge gauge("PANEL");
+    gauge.load();
+    gauge.setSize(40, 40);
+    gauge.setPosition(10, 10);
+    gauge.setFillColor(sf::Color::Red);
+
+    const auto centre = [&](KIVOWindow* target) {
+        shown.clear(sf::Color::Black);
+        gauge.draw(target);
+        sf::Texture capture;
+        capture.create(100, 100);
+        capture.update(shown);
+        return capture.copyToImage().getPixel(30, 30);
+    };
+    EXPECT_EQ(centre(&shown), sf::Color::Red);
+    EXPECT_EQ(centre(&left), sf::Color::Black);
+    gauge.setVisible(false);
+    EXPECT_EQ(centre(&shown), sf::Color::Black);
+}
+
+} // namespace
