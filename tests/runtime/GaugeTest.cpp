@@ -64,6 +64,9 @@ struct FakeInput {
 class GaugeRegions : public ::testing::Test {
 protected:
     void SetUp() override {
+        // the touch case moves the pointer, which everything on a display shares: the whole fixture runs on
+        // a private display, opened before any window or texture
+        ASSERT_TRUE(useInputTestDisplay());
         input.install();
         useTouchScreen = false;
         std::filesystem::create_directories(folder.file("gauges"));
@@ -277,8 +280,6 @@ TEST_F(GaugeRegions, RotatedRegionTurnsAboutItsCornerOnTheDesktop) {
 }
 
 TEST_F(GaugeRegions, TouchMovesTheRealPointerToTheScreenCorner) {
-    // the pointer is shared by everything on a display: move it on a private one
-    ASSERT_TRUE(useInputTestDisplay());
     KIVOWindow shown;
     shown.create(sf::VideoMode(200, 200), "touch", sf::Style::None);
     setRegionInput({});
