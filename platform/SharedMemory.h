@@ -47,6 +47,10 @@ public:
     static void remove(const std::string& name);
 
 private:
+    // Takes over a mapping that openReadOnly or create made.
+    void adopt(const std::string& path, void* mapped, std::size_t mappedLength, std::size_t objectLength,
+               unsigned long long deviceId, unsigned long long inodeId, int fd, bool owner);
+
     std::string areaName;
     unsigned char* address = nullptr;
     std::size_t length = 0;

@@ -71,14 +71,7 @@ bool SharedMemory::openReadOnly(const std::string& name, std::size_t size) {
         ::close(fd);
         return false;
     }
-    areaName = path;
-    address = static_cast<unsigned char*>(mapped);
-    length = wanted;
-    objectSize = available;
-    device = info.st_dev;
-    inode = info.st_ino;
-    descriptor = fd;
-    created = false;
+    adopt(path, mapped, wanted, available, info.st_dev, info.st_ino, fd, false);
     return true;
 }
 
@@ -103,15 +96,21 @@ bool SharedMemory::create(const std::string& name, std::size_t size) {
         shm_unlink(path.c_str());
         return false;
     }
+    adopt(path, mapped, size, size, info.st_dev, info.st_ino, fd, true);
+    return true;
+}
+
+void SharedMemory::adopt(const std::string& path, void* mapped, std::size_t mappedLength,
+                         std::size_t objectLength, unsigned long long deviceId, unsigned long long inodeId,
+                         int fd, bool owner) {
     areaName = path;
     address = static_cast<unsigned char*>(mapped);
-    length = size;
-    objectSize = size;
-    device = info.st_dev;
-    inode = info.st_ino;
+    length = mappedLength;
+    objectSize = objectLength;
+    device = deviceId;
+    inode = inodeId;
     descriptor = fd;
-    created = true;
-    return true;
+    created = owner;
 }
 
 void SharedMemory::close() {
