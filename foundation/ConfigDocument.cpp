@@ -5,6 +5,7 @@
 
 ConfigDocument configDocument;
 ConfigDocument layoutDocument;
+std::string layoutFileName;
 
 ConfigDocument::ConfigDocument() : tinyxml2::XMLDocument(true, tinyxml2::PRESERVE_WHITESPACE) {}
 
@@ -13,12 +14,14 @@ ConfigDocument::ConfigDocument(const std::string& path) : ConfigDocument() {
 }
 
 void ConfigDocument::clear() {
+    const auto held = lock();
     Clear();
     isLoaded = false;
     saveRefused = true;
 }
 
 bool ConfigDocument::load(const std::string& path) {
+    const auto held = lock();
     clear();
     isLoaded = LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS;
     if (!isLoaded) {
@@ -29,6 +32,7 @@ bool ConfigDocument::load(const std::string& path) {
 }
 
 bool ConfigDocument::save(const std::string& path) {
+    const auto held = lock();
     if (saveRefused) {
         return false;
     }
@@ -39,10 +43,12 @@ bool ConfigDocument::save(const std::string& path) {
 }
 
 tinyxml2::XMLElement* ConfigDocument::newElement(const std::string& name) {
+    const auto held = lock();
     return NewElement(name.c_str());
 }
 
 std::string ConfigDocument::getValue(const std::string& section, const std::string& key) const {
+    const auto held = lock();
     const tinyxml2::XMLElement* top = FirstChildElement(section.c_str());
     if (top == nullptr) {
         return missingText;

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <mutex>
 #include <string>
 
 // An XML document that remembers whether it loaded. A document whose load failed, or that was cleared,
@@ -21,6 +22,9 @@ public:
     bool save(const std::string& path);
     // Whether the last load succeeded.
     bool loaded() const { return isLoaded; }
+    // Holds the document's lock: gauges save into the layout from the frame thread while the UI may reload
+    // or clear it, so every compound use of the tree is made while holding this. Re-entrant.
+    std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(guard); }
 
     // A new element owned by this document, not inserted anywhere yet.
     tinyxml2::XMLElement* newElement(const std::string& name);
@@ -28,6 +32,7 @@ public:
     std::string getValue(const std::string& section, const std::string& key) const;
 
 private:
+    mutable std::recursive_mutex guard;
     bool isLoaded = false;
     bool saveRefused = false;
 };
@@ -36,3 +41,5 @@ private:
 extern ConfigDocument configDocument;
 // The current layout file <programFolder>/layouts/<layout>.
 extern ConfigDocument layoutDocument;
+// The current layout's file name inside layouts/; read and written under layoutDocument's lock.
+extern std::string layoutFileName;

@@ -96,49 +96,59 @@ void appendChild(tinyxml2::XMLDocument& document, XMLNode* parent, XMLNode* node
 }
 
 bool layoutHasSection(const std::string& name) {
+    const auto held = layoutDocument.lock();
     return layoutSection(name) != nullptr;
 }
 
 float getLayoutFloat(const std::string& section, const std::string& key) {
+    const auto held = layoutDocument.lock();
     return static_cast<float>(std::atof(layoutDocument.getValue(section, key).c_str()));
 }
 
 std::string getLayoutAttribute(const std::string& section, const std::string& element,
                                const std::string& attribute) {
+    const auto held = layoutDocument.lock();
     return getChildAttribute(layoutSection(section), element, attribute);
 }
 
 float getLayoutAttributeFloat(const std::string& section, const std::string& element,
                               const std::string& attribute) {
+    const auto held = layoutDocument.lock();
     return static_cast<float>(std::atof(getLayoutAttribute(section, element, attribute).c_str()));
 }
 
 void setExistingLayoutValue(const std::string& section, const std::string& key, const std::string& text) {
+    const auto held = layoutDocument.lock();
     setChildText(layoutSection(section), key, text);
 }
 
 void setLayoutValue(const std::string& section, const std::string& key, const std::string& text) {
+    const auto held = layoutDocument.lock();
     setChildValue(layoutDocument, layoutSection(section), key, text);
 }
 
 void setLayoutAttribute(const std::string& section, const std::string& element, const std::string& attribute,
                         const std::string& value) {
+    const auto held = layoutDocument.lock();
     setChildAttribute(layoutSection(section), element, attribute, value);
 }
 
 void appendToLayoutSection(const std::string& section, XMLNode* node) {
+    const auto held = layoutDocument.lock();
     if (XMLElement* target = layoutSection(section)) {
         target->InsertEndChild(node);
     }
 }
 
 void removeLayoutSection(const std::string& name) {
+    const auto held = layoutDocument.lock();
     if (XMLElement* target = layoutSection(name)) {
         layoutDocument.DeleteChild(target);
     }
 }
 
 void removeLayoutValue(const std::string& section, const std::string& key) {
+    const auto held = layoutDocument.lock();
     XMLElement* parent = layoutSection(section);
     if (XMLElement* target = firstChildElement(parent, key)) {
         parent->DeleteChild(target);
@@ -147,6 +157,7 @@ void removeLayoutValue(const std::string& section, const std::string& key) {
 
 void addLayoutGauge(const std::string& name, int posx, int posy, int width, int height,
                     const std::string& window) {
+    const auto held = layoutDocument.lock();
     XMLElement* gauge = layoutDocument.NewElement(name.c_str());
     const auto addChild = [&](const char* key, const std::string& text) {
         XMLElement* child = layoutDocument.NewElement(key);

@@ -38,6 +38,12 @@ void setMessageSink(MessageSink sink);
 // does before a QApplication exists or without a display (the text then goes to standard error).
 MessageOutcome showMessageBox(const std::string& text, const std::string& caption, int style);
 
+// Asks a question without making the caller wait, for threads that must not block on the GUI thread.
+// onAnswer gets the answer: at once from a test sink, on the GUI thread, or with the style's default when
+// no box can be shown; later, on the GUI thread, when asked from another thread.
+void askMessageBoxLater(const std::string& text, const std::string& caption, int style,
+                        std::function<void(int answer)> onAnswer);
+
 // The answer of the style's default button (first button unless a default-button flag says otherwise).
 int defaultAnswer(int style);
 

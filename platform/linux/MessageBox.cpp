@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -149,6 +150,33 @@ MessageOutcome showMessageBox(const std::string& text, const std::string& captio
         },
         Qt::QueuedConnection);
     return {AnswerOk, true};
+}
+
+void askMessageBoxLater(const std::string& text, const std::string& caption, int style,
+                        std::function<void(int answer)> onAnswer) {
+    bool hasSink = false;
+    {
+        std::lock_guard lock(sinkMutex);
+        hasSink = static_cast<bool>(installedSink);
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool otherThread = app != nullptr && QThread::currentThread() != app->thread();
+    if (hasSink || !otherThread || !hasUsableDisplay()) {
+        const int answer = showMessageBox(text, caption, style).answer;
+        if (onAnswer) {
+            onAnswer(answer);
+        }
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [text, caption, style, onAnswer = std::move(onAnswer)] {
+            const int answer = answerOf(makeBox(text, caption, style)->exec());
+            if (onAnswer) {
+                onAnswer(answer);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace platform

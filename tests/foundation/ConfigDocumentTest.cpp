@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -99,6 +101,31 @@ TEST(ConfigDocument, SaveIntoMissingFolderFails) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// Gauges write into the layout from the frame thread while the UI reloads or clears it; the document's lock
+// keeps either side from walking a tree the other is freeing (the sanitizer build catches a missing lock).
+TEST(ConfigDocument, LayoutEditsAndReloadsFromTwoThreads) {
+    TempFolder folder;
+    folder.write("l.xml", "<HSI><posx>1</posx></HSI><ADI><posx>2</posx></ADI>");
+    ASSERT_TRUE(layoutDocument.load(folder.file("l.xml")));
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            setLayoutValue("HSI", "posx", std::to_string(i));
+            setLayoutAttribute("ADI", "offset", "x", "3");
+            getLayoutFloat("HSI", "posx");
+        }
+        done = true;
+    });
+    while (!done) {
+        layoutDocument.load(folder.file("l.xml"));
+        layoutDocument.clear();
+    }
+    writer.join();
+    layoutDocument.clear();
+    EXPECT_FALSE(layoutDocument.save(folder.file("l.xml")));
+    EXPECT_EQ(folder.read("l.xml"), "<HSI><posx>1</posx></HSI><ADI><posx>2</posx></ADI>");
 }
 
 } // namespace

@@ -88,6 +88,32 @@ TEST(MessageBox, WorkerThreadBoxesFollowTheThreadingRule) {
     const auto answer = platform::showMessageBox("Save?", "KIVO64 suite", 36);
     EXPECT_TRUE(answer.shown);
     EXPECT_EQ(answer.answer, platform::AnswerNo);
+
+    // A question asked later from a worker: the worker goes on, the answer arrives on the GUI thread.
+    std::atomic<int> later{0};
+    std::thread asker([&] {
+        platform::askMessageBoxLater("Close KIVO client?", "KIVO64 suite", 36,
+                                     [&](int given) { later = given; });
+    });
+    asker.join();
+    EXPECT_EQ(later.load(), 0);
+    QTimer::singleShot(50, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* b = qobject_cast<QMessageBox*>(widget);
+            if (b != nullptr && b->text() == "Close KIVO client?") {
+                b->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(later.load(), platform::AnswerNo);
+}
+
+TEST(MessageBox, QuestionAskedLaterWithoutApplicationGetsTheDefaultAtOnce) {
+    int given = 0;
+    platform::askMessageBoxLater("Close KIVO client?", "t", 36 | platform::MessageDefaultButton2,
+                                 [&](int answer) { given = answer; });
+    EXPECT_EQ(given, platform::AnswerNo);
 }
 
 } // namespace
