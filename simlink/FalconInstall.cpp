@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 std::string falconFolder;
-std::string currentTheater;
 
 namespace {
+
+std::mutex currentTheaterMutex;
+std::string currentTheater;
 
 const std::string fixedKey = "SOFTWARE\\Wow6432Node\\Benchmark Sims\\Falcon BMS 4.33 U1";
 
@@ -138,6 +141,16 @@ std::string getPilotCallsign() {
         return "";
     }
     return readRegistryValue(fixedKey, "PilotCallsign").value_or("Viper");
+}
+
+std::string currentTheaterName() {
+    std::lock_guard lock(currentTheaterMutex);
+    return currentTheater;
+}
+
+void setCurrentTheaterName(const std::string& theater) {
+    std::lock_guard lock(currentTheaterMutex);
+    currentTheater = theater;
 }
 
 std::string getCurrentTheater() {

@@ -7,8 +7,9 @@
 
 // The simulator's installation folder (a Linux path) without a trailing separator; empty when unknown.
 extern std::string falconFolder;
-// The theater the tactical map draws.
-extern std::string currentTheater;
+// The theater the tactical map draws: the client's frame and receive threads set it, the map reads it.
+std::string currentTheaterName();
+void setCurrentTheaterName(const std::string& theater);
 
 // Marker for a key missing from a simulator text file.
 inline const std::string keyNotFound = "NO_FOUND";

@@ -1,0 +1,71 @@
+#include "runtime/DisplayGauges.h"
+
+#include "foundation/Log.h"
+#include "foundation/TextureRegistry.h"
+#include "runtime/DED.h"
+#include "runtime/GaugeDefinition.h"
+#include "runtime/GaugeFactory.h"
+#include "runtime/HUD.h"
+#include "runtime/KIVO_client.h"
+#include "runtime/MFD.h"
+#include "runtime/PFD.h"
+#include "runtime/ThirdMFD.h"
+#include "runtime/UFC.h"
+
+#include <memory>
+
+namespace {
+
+template <typename Display> void registerDisplay(const char* section) {
+    GaugeFactory::instance().registerCreator(
+        section, [](const std::string& name) { return std::make_unique<Display>(name); });
+}
+
+} // namespace
+
+void registerDisplayGauges() {
+    registerDisplay<MFD>("LEFT_MFD");
+    registerDisplay<MFD>("RIGHT_MFD");
+    registerDisplay<ThirdMFD>("THIRD_MFD");
+    registerDisplay<HUD>("HUD");
+    registerDisplay<DED>("DED");
+    registerDisplay<PFD>("PFD");
+    registerDisplay<UFC>("UFC");
+}
+
+bool loadDisplayShader(sf::Shader& shader, const std::string& path, const std::string& failureText,
+                       const std::string& shownPath) {
+    if (!sf::Shader::isAvailable() || !shader.loadFromFile(path, sf::Shader::Fragment)) {
+        writeLog(LogClient, failureText + shownPath);
+        return false;
+    }
+    shader.setUniform("texture", sf::Shader::CurrentTexture);
+    return true;
+}
+
+void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::string& path) {
+    const ClientSettings settings = KIVO_client::instance().getSettings();
+    TextureRegistry::load(key, path, settings.noSmooth != 0, true, settings.noMipmap != 0);
+    sprite.setTexture(getTexture(key), true);
+}
+
+std::string readBezelPicture(const std::string& gaugeName, bool& loaded) {
+    GaugeDefinition definition;
+    loaded = definition.load(gaugeName);
+    if (!loaded) {
+        return "";
+    }
+    const std::optional<GaugeBezel> bezel = definition.readBezel(definition.findType());
+    return bezel ? bezel->picture : "";
+}
+
+bool readBezelOffset(const std::string& gaugeName, sf::Vector2i& offset) {
+    GaugeDefinition definition;
+    if (!definition.load(gaugeName)) {
+        writeLog(LogGeneral, "Unable to load " + gaugeName + " xml file.");
+        return false;
+    }
+    const std::optional<GaugeBezel> bezel = definition.readBezel(definition.findType());
+    offset = bezel ? bezel->pos : sf::Vector2i(0, 0);
+    return true;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+// The display client: shows the gauges of the current layout in its display windows and redraws them
+// every period from the simulator's data.
+
+#include "runtime/DataCartridge.h"
+#include "runtime/GaugeFactory.h"
+#include "runtime/KIVOWindow.h"
+#include "simlink/CallbackBinding.h"
+
+#include <SFML/System/Clock.hpp>
+#include <tinyxml2.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The period a missing, zero, negative or unreadable refresh rate gives: 30 frames a second.
+inline constexpr float defaultClientPeriod = 1.0f / 30.0f;
+
+// The client's settings as start read them; every gauge's texture loads and the key sender use a copy.
+struct ClientSettings {
+    std::uint32_t noMipmap = 1;
+    std::uint32_t noSmooth = 1;
+    bool remote = false;
+    bool textureHook = false;
+    bool local = true;
+    bool sync = false;
+    bool exportCP60Textures = true;
+    std::int32_t port = 0;
+    float period = defaultClientPeriod;
+    std::string serverHost;
+};
+
+// Client status values.
+enum ClientStatus : int {
+    ClientStopped = 0,
+    ClientWaitingForSimulator = 1,
+    ClientConnecting = 2,
+    ClientRunningLocal = 3,
+    ClientConnected = 4,
+};
+
+class KIVO_client {
+public:
+    // The one client, built on first use.
+    static KIVO_client& instance();
+    KIVO_client(const KIVO_client&) = delete;
+    KIVO_client& operator=(const KIVO_client&) = delete;
+
+    // A copy of the settings.
+    ClientSettings getSettings() const;
+    // Reads the configuration and the layout, opens the windows, builds the gauges and starts the frame
+    // thread. Runs on the thread that dispatches the windows' events. Nothing when already running.
+    void start();
+    // Ends the frame thread, closes the windows and forgets the textures. Nothing when stopped.
+    void stop();
+    // The display window of a name, null when the layout has none.
+    KIVOWindow* windowByName(const std::string& name) const;
+    // The first gauge of a name, null when none; only while the client runs.
+    Gauge* findGauge(const std::string& name) const;
+    // Waits for the frame thread when it runs.
+    void joinRunThread();
+
+    // True between start and stop.
+    bool isRunning() const { return running.load(); }
+    // One of ClientStatus.
+    int getStatus() const { return status.load(); }
+    // Set when the user asked to close the client; the UI or tray loop acts on it.
+    bool isCloseRequested() const { return closeRequested.load(); }
+    // Set by the UI's exit command; cleared by the one who carries it out.
+    void setCloseRequested(bool requested) { closeRequested.store(requested); }
+    // Returns whether a close was requested and clears the request, so that it is carried out once.
+    bool takeCloseRequest() { return closeRequested.exchange(false); }
+    // True while the frame thread runs.
+    bool isFrameThreadRunning() const { return frameThreadActive.load(); }
+    // The number of frames drawn since start.
+    std::uint64_t framesDrawn() const { return frameCount.load(); }
+
+    // Bullseye position for the tactical map.
+    std::int32_t getBullseyeX() const { return bullseyeX.load(); }
+    std::int32_t getBullseyeY() const { return bullseyeY.load(); }
+    // The data cartridge; the frame thread fills it, gauges read it on the same thread.
+    DataCartridge dtc;
+
+    // What the command table runs once the gauges exist, before the frame thread starts: it looks up its
+    // gauge targets. Set by the layer that owns the commands.
+    static void setGaugesBuiltHook(std::function<void()> hook);
+
+    // Replaces how a pass asks whether the right button was pressed over a window that has the focus; tests
+    // give their own. An empty function puts back the mouse and focus of the windowing system.
+    static void setCloseClickInput(std::function<bool(const KIVOWindow& window)> input);
+
+    // Hands the cockpit texture's nine rectangles (left, top, width, height each) to the texture gauges.
+    void assignRttRects(const std::array<int, 36>& values);
+    // One pass over the windows: keys, background, every gauge, display, right-click close prompt.
+    void renderWindows();
+
+private:
+    KIVO_client() = default;
+    ~KIVO_client();
+
+    void readSettings();
+    void createWindows();
+    void createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow);
+    void readBullseye();
+    void run();
+    void startLocal(sf::Clock& clock);
+    bool waitForSimulator(sf::Clock& clock);
+    bool localFrame();
+    void firstFrameWork();
+    void fireBindings();
+    void endRun(bool local);
+    void pace(sf::Clock& clock) const;
+    bool askToClose(const KIVOWindow& window);
+
+    mutable std::mutex settingsMutex;
+    ClientSettings settings;
+
+    std::map<std::string, std::unique_ptr<KIVOWindow>> windows;
+    KIVOWindow* mainWindow = nullptr;
+
+    std::atomic<bool> running{false};
+    std::atomic<int> status{ClientStopped};
+    std::atomic<bool> closeRequested{false};
+    std::atomic<bool> closePromptOpen{false};
+    std::atomic<bool> frameThreadActive{false};
+    std::atomic<std::uint64_t> frameCount{0};
+    std::atomic<std::int32_t> bullseyeX{0};
+    std::atomic<std::int32_t> bullseyeY{0};
+    bool firstFrame = true;
+    // windows over which the right button was down in the last pass; the frame thread's own
+    std::set<const KIVOWindow*> rightButtonHeld;
+
+    GaugeList gauges;
+    std::vector<CallbackBinding> bindings;
+    std::atomic<bool> textureExtractionNeeded{false};
+    std::atomic<bool> dataExtractionNeeded{false};
+    std::thread runThread;
+};

@@ -1,0 +1,59 @@
+#include "runtime/ThirdMFD.h"
+
+#include "foundation/ConfigDocument.h"
+#include "foundation/Log.h"
+#include "runtime/DisplayGauges.h"
+
+#include <utility>
+
+namespace {
+
+constexpr float designSize = 512;
+
+} // namespace
+
+ThirdMFD::ThirdMFD(std::string gaugeName) : Gauge(std::move(gaugeName)) {
+    bezel = layoutDocument.getValue(name, "bezel") == "true";
+    type = 0;
+}
+
+bool ThirdMFD::load() {
+    if (!Gauge::load()) {
+        return false;
+    }
+    if (bezel) {
+        bool loaded = false;
+        const std::string picture = readBezelPicture(name, loaded);
+        if (!loaded) {
+            writeLog(LogGeneral, "Unable to load " + name + " xml file.");
+            return false;
+        }
+        if (picture.empty()) {
+            bezel = false;
+        } else {
+            loadDisplayPicture(bezelSprite, "MFD3_BEZEL", picture);
+        }
+    }
+    return true;
+}
+
+void ThirdMFD::setSize(float width, float height) {
+    shape.setSize({width, height});
+    scaleX = width / designSize;
+    scaleY = height / designSize;
+    bezelSprite.setScale(scaleX, scaleY);
+    scaleButtons();
+}
+
+void ThirdMFD::setPosition(float x, float y) {
+    shape.setPosition(x, y);
+    sf::Vector2i offset;
+    if (!readBezelOffset(name, offset)) {
+        return;
+    }
+    bezelSprite.setPosition(x - static_cast<float>(offset.x) * scaleX,
+                            y - static_cast<float>(offset.y) * scaleY);
+    offsetButtons();
+}
+
+void ThirdMFD::draw(KIVOWindow*) {}
