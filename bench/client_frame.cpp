@@ -1,0 +1,230 @@
+// The display client's frame with the end-to-end layout (both MFDs in one window; HUD, DED, PFD and UFC
+// in another): the frame's own data work and gauge drawing, and apart from it what the frame loop costs
+// around the drawing (keys, clearing, showing, the close click, the bindings and the pacing).
+//
+// Gauges draw only onto their own display window, so the frame draws into two display windows of the
+// layout's sizes. Rendering may run on the OpenGL driver's threads, so CPU time is the whole process's,
+// and each frame waits for the drawing to finish.
+
+#include "RenderBench.h"
+#include "TempFolder.h"
+#include "tests/simlink/SimDoubleFixture.h"
+
+#include "Cockpit.h"
+#include "Scenario.h"
+#include "SimAreas.h"
+
+#include "foundation/ConfigDocument.h"
+#include "platform/SharedMemory.h"
+#include "runtime/DisplayGauges.h"
+#include "runtime/GaugeButton.h"
+#include "runtime/GaugeFactory.h"
+#include "runtime/KIVOWindow.h"
+#include "simlink/CallbackBinding.h"
+#include "simlink/FlightDataRecord.h"
+#include "simlink/SharedMemoryExtractor.h"
+#include "simlink/SimFlightData.h"
+
+#include <SFML/OpenGL.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int textureSide = simdouble::defaultTextureSize;
+
+// The double's areas with one frame of the shipped flight in the cockpit, the program folder with the
+// shipped data, the layout's windows and gauges, and the cockpit rectangles handed out as the client does.
+struct Scene {
+    Scene() {
+        if (!ensureDisplay()) {
+            error = "no display";
+            return;
+        }
+        namespace fs = std::filesystem;
+        for (const char* data : {"gauges", "shaders", "fonts", "images"}) {
+            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data),
+                     fs::copy_options::recursive);
+        }
+        simdouble::Scenario scenario;
+        if (!scenario.load(std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt", error) ||
+            !areas.create(textureSide, false, error)) {
+            return;
+        }
+        const simdouble::SimFrame frame = scenario.frameAt(26);
+        areas.publish(frame);
+        areas.paintTexture(1, frame.area1);
+        if (!area1.openReadOnly(simFlightDataName, sizeof(SimFlightData)) ||
+            !area2.openReadOnly(simFlightData2Name, sizeof(SimFlightData2))) {
+            error = "flight-data areas not readable";
+            return;
+        }
+        sf::Texture& shared = SharedMemoryExtractor::instance().sharedTexture();
+        if (!shared.create(textureSide, textureSide)) {
+            error = "no shared texture";
+            return;
+        }
+        shared.update(areas.texturePixels());
+
+        layoutFileName = "e2e.xml";
+        if (!layoutDocument.load(KIVO_E2E_FIXTURES "/layouts/e2e.xml")) {
+            error = "layout fixture not loaded";
+            return;
+        }
+        windows["MAIN"] = createWindow("MAIN", 900, 440, false, false, true, false, false);
+        windows["PANEL"] = createWindow("PANEL", 600, 320, false, false, true, false, false);
+        for (auto& [name, window] : windows) {
+            window->setVerticalSyncEnabled(false);
+            window->background = sf::Color(47, 52, 56);
+        }
+        registerDisplayGauges();
+        GaugeFactory::instance().build(
+            gauges,
+            [this](const std::string& name) {
+                const auto found = windows.find(name);
+                return found == windows.end() ? nullptr : found->second.get();
+            },
+            true);
+        if (gauges.size() != 6) {
+            error = std::to_string(gauges.size()) + " gauges built, 6 expected";
+            return;
+        }
+        assignRectangles(shared);
+        loadCallbackBindings(bindings);
+        ready = true;
+    }
+
+    // What the client hands the texture displays on the first frame in the cockpit.
+    void assignRectangles(sf::Texture& shared) {
+        const auto rects = simdouble::displayRects(textureSide);
+        const struct {
+            const char* name;
+            int rect;
+            bool texture;
+        } displays[] = {{"LEFT_MFD", 3, false},
+                        {"RIGHT_MFD", 4, false},
+                        {"PFD", 6, true},
+                        {"DED", 5, false},
+                        {"HUD", 0, true}};
+        for (const auto& gauge : gauges) {
+            for (const auto& display : displays) {
+                if (gauge->getName() == display.name) {
+                    const simdouble::CockpitRect& r = rects[display.rect];
+                    if (display.texture) {
+                        gauge->setTexture(&shared);
+                    }
+                    gauge->setTextureRect({r.left, r.top, r.width, r.height});
+                }
+            }
+        }
+    }
+
+    SimulatorAreasLock areasLock;
+    TempProgramFolder folder;
+    simdouble::SimAreas areas;
+    platform::SharedMemory area1;
+    platform::SharedMemory area2;
+    std::map<std::string, std::unique_ptr<KIVOWindow>> windows;
+    GaugeList gauges;
+    std::vector<CallbackBinding> bindings;
+    std::string error;
+    bool ready = false;
+};
+
+Scene& scene() {
+    static Scene instance;
+    return instance;
+}
+
+bool sceneReady(benchmark::State& state) {
+    if (!scene().ready) {
+        state.SkipWithError(scene().error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// One local frame's data and drawing: the flight data converted from the areas, then every gauge drawn
+// onto its window, waited for. The clickable regions ask the X server for the pointer as the client's do;
+// with idlePointer they read a released button without asking, which leaves the drawing alone.
+void ClientFrame(benchmark::State& state, bool idlePointer) {
+    if (!sceneReady(state)) {
+        return;
+    }
+    Scene& s = scene();
+    if (idlePointer) {
+        RegionInput input;
+        input.leftButtonDown = [] { return false; };
+        setRegionInput(input);
+    }
+    const auto& area1 = *reinterpret_cast<const SimFlightData*>(s.area1.data());
+    const auto& area2 = *reinterpret_cast<const SimFlightData2*>(s.area2.data());
+    for (auto _ : state) {
+        flightData.dataValid = true;
+        convertFlightData(flightData, area1, area2);
+        for (auto& [name, window] : s.windows) {
+            for (const auto& gauge : s.gauges) {
+                gauge->draw(window.get());
+            }
+            glFinish();
+        }
+    }
+    setRegionInput({});
+}
+BENCHMARK_CAPTURE(ClientFrame, pointerFromX, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ClientFrame, idlePointer, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The frame loop's work besides the gauges' drawing: per window the show/hide/toggle keys, the
+// background, showing the picture and the right-click look; then every binding polled (none fires) and
+// the pacing's clock. Without clearAndShow, only the bookkeeping around the OpenGL work.
+void FrameLoopOwnWork(benchmark::State& state, bool clearAndShow) {
+    if (!sceneReady(state)) {
+        return;
+    }
+    Scene& s = scene();
+    sf::Clock clock;
+    const sf::Time period = sf::seconds(1.0f / 30.0f);
+    for (auto _ : state) {
+        for (auto& [name, window] : s.windows) {
+            window->pollKeys();
+            if (clearAndShow) {
+                window->clearWithBackground();
+                window->display();
+            }
+            benchmark::DoNotOptimize(window->hasFocus() && sf::Mouse::isButtonPressed(sf::Mouse::Right));
+        }
+        for (CallbackBinding& binding : s.bindings) {
+            binding.update();
+        }
+        benchmark::DoNotOptimize(period - clock.getElapsedTime());
+        clock.restart();
+    }
+    state.counters["bindings"] = static_cast<double>(s.bindings.size());
+}
+BENCHMARK_CAPTURE(FrameLoopOwnWork, clearAndShow, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(FrameLoopOwnWork, bookkeepingOnly, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
