@@ -1,7 +1,9 @@
 #include "runtime/KIVOWindow.h"
 
+#include "foundation/Globals.h"
 #include "platform/WindowMask.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
 #include <algorithm>
@@ -77,6 +79,10 @@ std::unique_ptr<KIVOWindow> createWindow(const std::string& name, unsigned width
     // a zero size is refused by the windowing system, which ends the program
     const sf::VideoMode mode(std::clamp(width, 1u, maxWindowSize), std::clamp(height, 1u, maxWindowSize), 32);
     window->create(mode, name, style, settings);
+    sf::Image icon;
+    if (icon.loadFromFile(programPath("/images/kivo64.png"))) {
+        window->setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    }
 
     window->computeBorderOffsets();
     if (!visible) {

@@ -8,6 +8,9 @@
 #include "foundation/Globals.h"
 #include "platform/KeyInjector.h"
 #include "platform/SimulatorWindow.h"
+#include "platform/linux/X11Display.h"
+
+#include <X11/Xatom.h>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,31 @@ TEST_F(DisplayWindow, ReplacedWindowIsClosed) {
     windows["KIVO"] = createWindow("KIVO", 100, 80, false, false, true, false, true);
     EXPECT_FALSE(platform::windowExists(first));
     EXPECT_TRUE(platform::windowExists(windows["KIVO"]->getSystemHandle()));
+}
+
+// The window manager and the task bar show the program's icon, which the build draws into images/.
+TEST_F(DisplayWindow, CarriesTheProgramIcon) {
+    TempProgramFolder folder;
+    std::filesystem::create_directories(programFolder + "/images");
+    std::filesystem::copy_file(std::string(KIVO_PROGRAM_DIR) + "/images/kivo64.png",
+                               programFolder + "/images/kivo64.png");
+    auto window = createWindow("KIVO", 100, 80, false, true, true, false, false);
+    platform::X11DisplayPtr display = platform::openX11Display();
+    ASSERT_TRUE(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display.get(), window->getSystemHandle(),
+                                 XInternAtom(display.get(), "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL,
+                                 &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 2u);
+    const auto* size = reinterpret_cast<const unsigned long*>(data);
+    EXPECT_EQ(size[0], 48u);
+    EXPECT_EQ(size[1], 48u);
+    XFree(data);
 }
 
 TEST_F(DisplayWindow, SizesOutsideTheSystemsRangeAreClamped) {
