@@ -184,6 +184,8 @@ GaugeNeeds GaugeFactory::createGauges(GaugeList& gauges, bool exportCP60Textures
         if (!layoutHasSection(section)) {
             continue;
         }
+        // the section asks for its data whether or not its class is built into this program
+        addNeeds(needs, row.needs, exportCP60Textures);
         std::unique_ptr<Gauge> gauge = create(section);
         if (!gauge) {
             continue;
@@ -204,7 +206,6 @@ GaugeNeeds GaugeFactory::createGauges(GaugeList& gauges, bool exportCP60Textures
                 gauges.push_back(std::move(partGauge));
             }
         }
-        addNeeds(needs, row.needs, exportCP60Textures);
     }
     return needs;
 }

@@ -120,8 +120,9 @@ TEST_F(GaugeFactoryLayout, SectionWithoutClassMakesNothingAndSaysSo) {
     GaugeList gauges;
     const GaugeNeeds needs = partial.createGauges(gauges, false);
     EXPECT_EQ(names(gauges), (std::vector<std::string>{"HSI", "ELEC"}));
+    // LEFT_MFD still asks for the cockpit texture: what a section needs does not hang on its class
     EXPECT_TRUE(needs.flightData);
-    EXPECT_FALSE(needs.cockpitTexture);
+    EXPECT_TRUE(needs.cockpitTexture);
     const std::string log = folder.read("logs/client_log.txt");
     EXPECT_NE(log.find("No gauge class is registered for LEFT_MFD"), std::string::npos) << log;
     EXPECT_NE(log.find("No gauge class is registered for ELEC parts"), std::string::npos) << log;
