@@ -22,6 +22,7 @@
 #include "runtime/KIVOWindow.h"
 #include "simlink/CallbackBinding.h"
 #include "simlink/FlightDataRecord.h"
+#include "simlink/KeyCombo.h"
 #include "simlink/SharedMemoryExtractor.h"
 #include "simlink/SimFlightData.h"
 
@@ -154,8 +155,8 @@ bool sceneReady(benchmark::State& state) {
 }
 
 // One local frame's data and drawing: the flight data converted from the areas, then every gauge drawn
-// onto its window, waited for. The clickable regions ask the X server for the pointer as the client's do;
-// with idlePointer they read a released button without asking, which leaves the drawing alone.
+// onto its window, waited for. The clickable regions ask the X server for the pointer once per frame as the
+// client's do; with idlePointer they read a released button without asking, which leaves the drawing alone.
 void ClientFrame(benchmark::State& state, bool idlePointer) {
     if (!sceneReady(state)) {
         return;
@@ -171,6 +172,7 @@ void ClientFrame(benchmark::State& state, bool idlePointer) {
     for (auto _ : state) {
         flightData.dataValid = true;
         convertFlightData(flightData, area1, area2);
+        const RegionInputFrame regions;
         for (auto& [name, window] : s.windows) {
             for (const auto& gauge : s.gauges) {
                 gauge->draw(window.get());
@@ -191,7 +193,8 @@ BENCHMARK_CAPTURE(ClientFrame, idlePointer, true)
 
 // The frame loop's work besides the gauges' drawing: per window the show/hide/toggle keys, the
 // background, showing the picture and the right-click look; then every binding polled (none fires) and
-// the pacing's clock. Without clearAndShow, only the bookkeeping around the OpenGL work.
+// the pacing's clock, the keys read from one keyboard snapshot per frame. Without clearAndShow, only the
+// bookkeeping around the OpenGL work.
 void FrameLoopOwnWork(benchmark::State& state, bool clearAndShow) {
     if (!sceneReady(state)) {
         return;
@@ -200,6 +203,7 @@ void FrameLoopOwnWork(benchmark::State& state, bool clearAndShow) {
     sf::Clock clock;
     const sf::Time period = sf::seconds(1.0f / 30.0f);
     for (auto _ : state) {
+        const KeyboardFrame keys;
         for (auto& [name, window] : s.windows) {
             window->pollKeys();
             if (clearAndShow) {

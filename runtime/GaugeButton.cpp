@@ -9,6 +9,9 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+#include <map>
+#include <optional>
+
 std::atomic<bool> useTouchScreen{false};
 
 namespace {
@@ -26,6 +29,49 @@ RegionInput defaultInput() {
 }
 
 RegionInput regionInput = defaultInput();
+
+// The input of the current RegionInputFrame; without one every region reads live.
+struct FrameSample {
+    bool active = false;
+    bool leftDown = false;
+    std::optional<sf::Vector2i> desktop;
+    std::map<const sf::Window*, sf::Vector2i> inWindow;
+};
+FrameSample frameSample;
+
+bool leftButtonDown() {
+    return frameSample.active ? frameSample.leftDown : regionInput.leftButtonDown();
+}
+
+sf::Vector2i desktopPointer() {
+    if (!frameSample.active) {
+        return regionInput.desktopPointer();
+    }
+    if (!frameSample.desktop) {
+        frameSample.desktop = regionInput.desktopPointer();
+    }
+    return *frameSample.desktop;
+}
+
+sf::Vector2i windowPointer(const sf::Window& window) {
+    if (!frameSample.active) {
+        return regionInput.windowPointer(window);
+    }
+    const auto found = frameSample.inWindow.find(&window);
+    if (found != frameSample.inWindow.end()) {
+        return found->second;
+    }
+    const sf::Vector2i pointer = regionInput.windowPointer(window);
+    frameSample.inWindow.emplace(&window, pointer);
+    return pointer;
+}
+
+// A touch moves the pointer away, so the regions tested after it in the frame must not see it where it was.
+void movePointer(sf::Vector2i point) {
+    regionInput.movePointer(point);
+    frameSample.desktop.reset();
+    frameSample.inWindow.clear();
+}
 
 // The repeat rule shared by every region of every gauge. Regions are only tested on the client's frame
 // thread, so this needs no lock.
@@ -66,6 +112,22 @@ void setRegionInput(RegionInput input) {
     regionInput.now = input.now ? input.now : defaults.now;
     regionInput.send = input.send ? input.send : defaults.send;
     repeatState = RepeatState{};
+    frameSample = FrameSample{};
+}
+
+RegionInputFrame::RegionInputFrame() {
+    if (frameSample.active) {
+        return;
+    }
+    owner = true;
+    frameSample.leftDown = regionInput.leftButtonDown();
+    frameSample.active = true;
+}
+
+RegionInputFrame::~RegionInputFrame() {
+    if (owner) {
+        frameSample = FrameSample{};
+    }
 }
 
 bool GaugeButton::contains(sf::Vector2i point) const {
@@ -74,13 +136,13 @@ bool GaugeButton::contains(sf::Vector2i point) const {
 
 bool GaugeButton::pointerInside(const KIVOWindow& window, float angle) const {
     if (angle == 0) {
-        return contains(regionInput.windowPointer(window));
+        return contains(windowPointer(window));
     }
     const sf::Vector2i corner =
         sf::Vector2i(x, y) + window.getPosition() + sf::Vector2i(window.borderOffsetX, window.borderOffsetY);
     sf::Transform transform;
     transform.translate(static_cast<float>(corner.x), static_cast<float>(corner.y)).rotate(angle);
-    const sf::Vector2i pointer = regionInput.desktopPointer();
+    const sf::Vector2i pointer = desktopPointer();
     const sf::Vector2f local =
         transform.getInverse().transformPoint(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
     return local.x >= 0 && local.x <= static_cast<float>(w) && local.y >= 0 &&
@@ -91,7 +153,7 @@ bool GaugeButton::touchHit(const KIVOWindow* window, float angle) {
     if (!window || !pointerInside(*window, angle)) {
         return false;
     }
-    regionInput.movePointer({0, 0});
+    movePointer({0, 0});
     raiseSimulator();
     return true;
 }
@@ -103,7 +165,7 @@ bool GaugeButton::isClicked(const KIVOWindow* window, float angle) {
     if (useTouchScreen) {
         return touchHit(window, angle);
     }
-    if (!window || !regionInput.leftButtonDown() || !pointerInside(*window, angle)) {
+    if (!window || !leftButtonDown() || !pointerInside(*window, angle)) {
         return false;
     }
     raiseSimulator();
@@ -117,7 +179,7 @@ bool GaugeButton::isNewPress(const KIVOWindow* window, float angle) {
     if (useTouchScreen) {
         return touchHit(window, angle);
     }
-    if (window && regionInput.leftButtonDown() && pointerInside(*window, 0)) {
+    if (window && leftButtonDown() && pointerInside(*window, 0)) {
         if (pressed) {
             return false;
         }

@@ -24,9 +24,25 @@ struct RegionInput {
     std::function<void(const std::string&)> send;                 // sends a simulator callback
 };
 
-// Replaces the regions' input; the shared repeat rule starts afresh, since its stored time belongs to the
-// previous clock.
+// Replaces the regions' input and ends any frame's sample of it; the shared repeat rule starts afresh, since
+// its stored time belongs to the previous clock.
 void setRegionInput(RegionInput input);
+
+// While one lives, every clickable region reads one sample of the input: the left button read once when it
+// began, and each pointer position read when first asked, so that a frame asks the X server once however
+// many regions it tests. Moving the pointer drops the sampled positions. Without one, regions read their
+// input live. Only the client's frame thread makes one; one made inside another shares its sample.
+class RegionInputFrame {
+public:
+    RegionInputFrame();
+    ~RegionInputFrame();
+    RegionInputFrame(const RegionInputFrame&) = delete;
+    RegionInputFrame& operator=(const RegionInputFrame&) = delete;
+
+private:
+    // This frame began the sample, rather than sharing an outer frame's.
+    bool owner = false;
+};
 
 // One clickable region of a gauge, sending a simulator callback. window is the gauge's display window (null:
 // never hit), angle the gauge's rotation in degrees.

@@ -1,5 +1,6 @@
 #include "runtime/KIVOWindow.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/Globals.h"
 #include "platform/WindowMask.h"
 
@@ -79,8 +80,10 @@ std::unique_ptr<KIVOWindow> createWindow(const std::string& name, unsigned width
     // a zero size is refused by the windowing system, which ends the program
     const sf::VideoMode mode(std::clamp(width, 1u, maxWindowSize), std::clamp(height, 1u, maxWindowSize), 32);
     window->create(mode, name, style, settings);
+    // a program folder without its pictures (a test's) gets no icon, without a complaint from the loader
+    const std::string iconPath = programPath("/images/kivo64.png");
     sf::Image icon;
-    if (icon.loadFromFile(programPath("/images/kivo64.png"))) {
+    if (fileExists(iconPath) && icon.loadFromFile(iconPath)) {
         window->setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
 

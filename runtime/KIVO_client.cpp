@@ -10,10 +10,12 @@
 #include "platform/SimulatorWindow.h"
 #include "platform/WindowMask.h"
 #include "runtime/DisplayGauges.h"
+#include "runtime/GaugeButton.h"
 #include "runtime/WindowRegion.h"
 #include "simlink/CampaignInfo.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/FlightDataRecord.h"
+#include "simlink/KeyCombo.h"
 #include "simlink/KeySender.h"
 #include "simlink/MissionDetection.h"
 #include "simlink/SharedMemoryExtractor.h"
@@ -338,11 +340,15 @@ void KIVO_client::run() {
         if (local && !localFrame()) {
             break;
         }
-        renderWindows();
-        if (joystickPresent) {
-            sf::Joystick::update();
+        {
+            // one keyboard snapshot for the windows' keys and the bindings
+            const KeyboardFrame keys;
+            renderWindows();
+            if (joystickPresent) {
+                sf::Joystick::update();
+            }
+            fireBindings();
         }
-        fireBindings();
         pace(clock);
     }
     endRun(local);
@@ -453,6 +459,8 @@ void KIVO_client::pace(sf::Clock& clock) const {
 void KIVO_client::renderWindows() {
     const bool remote = getSettings().remote;
     SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+    const RegionInputFrame regions;
+    const KeyboardFrame keys;
     for (const auto& [name, window] : windows) {
         window->pollKeys();
         window->clearWithBackground();

@@ -1,6 +1,7 @@
 #include "simlink/KeyCombo.h"
 
 #include <SFML/Window/Keyboard.hpp>
+#include <X11/keysym.h>
 
 #include <array>
 
@@ -23,6 +24,30 @@ constexpr std::array<const char*, 101> keyNames = {
     "F12",       "F13",      "F14",     "F15",       "Pause",
 };
 
+// The X keysym SFML reads for each of its key codes, in code order; the keypad digits are their
+// Num Lock-off keysyms.
+// clang-format off
+constexpr std::array<unsigned long, 101> keySyms = {
+    XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h, XK_i, XK_j, XK_k, XK_l, XK_m,
+    XK_n, XK_o, XK_p, XK_q, XK_r, XK_s, XK_t, XK_u, XK_v, XK_w, XK_x, XK_y, XK_z,
+    XK_0, XK_1, XK_2, XK_3, XK_4, XK_5, XK_6, XK_7, XK_8, XK_9,
+    XK_Escape, XK_Control_L, XK_Shift_L, XK_Alt_L, XK_Super_L,
+    XK_Control_R, XK_Shift_R, XK_Alt_R, XK_Super_R, XK_Menu,
+    XK_bracketleft, XK_bracketright, XK_semicolon, XK_comma, XK_period, XK_apostrophe,
+    XK_slash, XK_backslash, XK_grave, XK_equal, XK_minus,
+    XK_space, XK_Return, XK_BackSpace, XK_Tab, XK_Prior, XK_Next, XK_End, XK_Home, XK_Insert, XK_Delete,
+    XK_KP_Add, XK_KP_Subtract, XK_KP_Multiply, XK_KP_Divide, XK_Left, XK_Right, XK_Up, XK_Down,
+    XK_KP_Insert, XK_KP_End, XK_KP_Down, XK_KP_Page_Down, XK_KP_Left,
+    XK_KP_Begin, XK_KP_Right, XK_KP_Home, XK_KP_Up, XK_KP_Page_Up,
+    XK_F1, XK_F2, XK_F3, XK_F4, XK_F5, XK_F6, XK_F7, XK_F8, XK_F9, XK_F10, XK_F11, XK_F12,
+    XK_F13, XK_F14, XK_F15, XK_Pause,
+};
+// clang-format on
+static_assert(keySyms.size() == sf::Keyboard::KeyCount);
+
+// The snapshot of the outermost KeyboardFrame alive on this thread.
+thread_local const platform::KeyboardSnapshot* frameKeys = nullptr;
+
 // Keys a combination text may name; Escape cancels a capture and the others cannot be bound.
 bool bindable(int key) {
     return (key >= sf::Keyboard::A && key <= sf::Keyboard::Num9) ||
@@ -32,10 +57,26 @@ bool bindable(int key) {
 }
 
 bool down(sf::Keyboard::Key key) {
+    if (frameKeys != nullptr) {
+        return frameKeys->isDown(keySyms[static_cast<std::size_t>(key)]);
+    }
     return sf::Keyboard::isKeyPressed(key);
 }
 
 } // namespace
+
+KeyboardFrame::KeyboardFrame() {
+    if (frameKeys == nullptr) {
+        snapshot = platform::KeyboardSnapshot::take();
+        frameKeys = &*snapshot;
+    }
+}
+
+KeyboardFrame::~KeyboardFrame() {
+    if (snapshot) {
+        frameKeys = nullptr;
+    }
+}
 
 void KeyCombo::parse(const std::string& text) {
     if (text == "NULL") {

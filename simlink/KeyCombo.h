@@ -3,7 +3,10 @@
 // A key of the PC keyboard with its exact modifiers, as bindings and display windows use it, and the key
 // names of its text form ("SHIFT-CTRL-F5", "NULL" for none).
 
+#include "platform/Keyboard.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class KeyCombo {
@@ -24,6 +27,21 @@ public:
     std::uint8_t modifiers = 0;
     // The key was seen down and has not been released since.
     bool latched = false;
+};
+
+// While one lives, KeyCombo::poll and heldModifiers on its thread read the keys from one snapshot of the
+// keyboard taken when it began, so that a frame asks the X server once however many keys it looks at;
+// without one they read each key live. One made while another is active on the thread shares its snapshot.
+class KeyboardFrame {
+public:
+    KeyboardFrame();
+    ~KeyboardFrame();
+    KeyboardFrame(const KeyboardFrame&) = delete;
+    KeyboardFrame& operator=(const KeyboardFrame&) = delete;
+
+private:
+    // Set only in the outermost frame of the thread, which owns the snapshot.
+    std::optional<platform::KeyboardSnapshot> snapshot;
 };
 
 // SFML key code 0 to 100 to its name, "Unknown" for every other code.

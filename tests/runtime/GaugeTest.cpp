@@ -40,7 +40,9 @@ public:
     void setAngle(float degrees) { angle = degrees; }
 };
 
-// Drives the regions with a pointer, a button and a clock of the test's own, and records what they send.
+// Drives the regions with a pointer, a button and a clock of the test's own, records what they send and
+// counts how often they read the pointer and the button. A move puts both pointers at the point, as if every
+// window sat at the desktop's corner.
 struct FakeInput {
     sf::Vector2i pointer;
     sf::Vector2i desktop;
@@ -48,13 +50,28 @@ struct FakeInput {
     sf::Time now;
     std::vector<std::string> sent;
     std::vector<sf::Vector2i> moves;
+    int buttonReads = 0;
+    int windowPointerReads = 0;
+    int desktopReads = 0;
 
     void install() {
         RegionInput input;
-        input.windowPointer = [this](const sf::Window&) { return pointer; };
-        input.desktopPointer = [this] { return desktop; };
-        input.leftButtonDown = [this] { return leftDown; };
-        input.movePointer = [this](sf::Vector2i point) { moves.push_back(point); };
+        input.windowPointer = [this](const sf::Window&) {
+            ++windowPointerReads;
+            return pointer;
+        };
+        input.desktopPointer = [this] {
+            ++desktopReads;
+            return desktop;
+        };
+        input.leftButtonDown = [this] {
+            ++buttonReads;
+            return leftDown;
+        };
+        input.movePointer = [this](sf::Vector2i point) {
+            moves.push_back(point);
+            pointer = desktop = point;
+        };
         input.now = [this] { return now; };
         input.send = [this](const std::string& name) { sent.push_back(name); };
         setRegionInput(input);
@@ -229,6 +246,74 @@ TEST_F(GaugeRegions, NewPressIsEdgeTriggeredAndDisabledKeepsTheLatch) {
     EXPECT_FALSE(region.pressed);
     input.leftDown = true;
     EXPECT_TRUE(region.isNewPress(&kivo, 0));
+}
+
+TEST_F(GaugeRegions, FrameReadsButtonOnceAndEachPointerOnceOutsideItLive) {
+    std::vector<GaugeButton> regions(12);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        regions[i].x = static_cast<int>(i) * 20;
+        regions[i].w = regions[i].h = 10;
+    }
+    const auto hits = [&] {
+        std::vector<bool> result;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            KIVOWindow* window = i % 2 == 0 ? &kivo : &left;
+            result.push_back(regions[i].isClicked(window, i == regions.size() - 1 ? 90.0f : 0.0f));
+        }
+        return result;
+    };
+    input.pointer = {25, 5};
+    // the rotated region turns about its corner (220, 0) in the window, which sits at (3, 20) on the desktop
+    input.desktop = {218, 25};
+    std::vector<bool> expected(regions.size(), false);
+    expected[1] = true;
+    expected[11] = true;
+    {
+        const RegionInputFrame frame;
+        EXPECT_EQ(hits(), expected);
+        // what changes within the frame is seen on the next one
+        input.leftDown = false;
+        input.pointer = {5, 5};
+        EXPECT_EQ(hits(), expected);
+        {
+            const RegionInputFrame inner;
+            EXPECT_EQ(hits(), expected);
+        }
+        EXPECT_EQ(hits(), expected);
+        EXPECT_EQ(input.buttonReads, 1);
+        EXPECT_EQ(input.windowPointerReads, 2);
+        EXPECT_EQ(input.desktopReads, 1);
+    }
+
+    input.buttonReads = input.windowPointerReads = 0;
+    input.leftDown = true;
+    std::vector<bool> live(regions.size(), false);
+    live[0] = true;
+    live[11] = true;
+    EXPECT_EQ(hits(), live);
+    EXPECT_EQ(input.buttonReads, 12);
+    EXPECT_EQ(input.windowPointerReads, 11);
+
+    // new input ends the frame's sample: the regions read the new input live at once
+    const RegionInputFrame frame;
+    input.leftDown = false;
+    input.install();
+    input.buttonReads = 0;
+    EXPECT_EQ(hits(), std::vector<bool>(regions.size(), false));
+    EXPECT_EQ(input.buttonReads, 12);
+}
+
+TEST_F(GaugeRegions, TouchWithinAFrameSeesThePointerWhereItWasMoved) {
+    useTouchScreen = true;
+    GaugeButton first;
+    first.x = first.y = 2;
+    first.w = first.h = 10;
+    GaugeButton second = first;
+    input.pointer = {5, 5};
+    const RegionInputFrame frame;
+    EXPECT_TRUE(first.touchHit(&kivo, 0));
+    EXPECT_FALSE(second.touchHit(&kivo, 0));
+    EXPECT_EQ(input.moves, (std::vector<sf::Vector2i>{{0, 0}}));
 }
 
 TEST_F(GaugeRegions, TouchModeHitsWithoutButtonAndSendsPointerHome) {

@@ -1,12 +1,17 @@
 #include "InputTestDisplay.h"
 
 #include "platform/KeyInjector.h"
+#include "platform/linux/X11Display.h"
 #include "simlink/KeyCombo.h"
 
 #include <SFML/Window/Keyboard.hpp>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace {
@@ -147,6 +152,131 @@ TEST_F(KeyboardTest, FiresOncePerPressWithExactModifiers) {
     press(0xC5);
     EXPECT_FALSE(none.poll());
     release(0xC5);
+}
+
+// Whether key reads as down through the current frame's snapshot: the combination asks for the
+// modifiers that the snapshot itself holds, so only the key decides.
+bool downInFrame(int key) {
+    KeyCombo combo;
+    combo.key = key;
+    combo.modifiers = heldModifiers();
+    return combo.poll();
+}
+
+TEST_F(KeyboardTest, SnapshotReadsEveryKeyAsSfmlDoes) {
+    // every key code the server has is pressed on its own; for each, both readings must name the same keys
+    platform::X11DisplayPtr display = platform::openX11Display();
+    ASSERT_TRUE(display);
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(display.get(), &minCode, &maxCode);
+    std::set<int> seenDown;
+    for (int code = minCode; code <= maxCode; ++code) {
+        const KeySym sym = XkbKeycodeToKeysym(display.get(), static_cast<KeyCode>(code), 0, 0);
+        // a lock key would change how later tests' keys type
+        if (sym == NoSymbol || sym == XK_Caps_Lock || sym == XK_Num_Lock || sym == XK_Scroll_Lock) {
+            continue;
+        }
+        XTestFakeKeyEvent(display.get(), static_cast<unsigned>(code), True, CurrentTime);
+        XSync(display.get(), False);
+        std::set<int> live;
+        for (int key = 0; key < Key::KeyCount; ++key) {
+            if (Key::isKeyPressed(static_cast<Key::Key>(key))) {
+                live.insert(key);
+            }
+        }
+        std::set<int> framed;
+        {
+            const KeyboardFrame frame;
+            for (int key = 0; key < Key::KeyCount; ++key) {
+                if (downInFrame(key)) {
+                    framed.insert(key);
+                }
+            }
+        }
+        XTestFakeKeyEvent(display.get(), static_cast<unsigned>(code), False, CurrentTime);
+        XSync(display.get(), False);
+        EXPECT_EQ(framed, live) << "key code " << code;
+        seenDown.insert(live.begin(), live.end());
+    }
+    // the test server's keyboard has no F13 to F15
+    std::set<int> everyKey;
+    for (int key = 0; key < Key::KeyCount; ++key) {
+        if (key < Key::F13 || key > Key::F15) {
+            everyKey.insert(key);
+        }
+    }
+    EXPECT_EQ(seenDown, everyKey);
+}
+
+TEST_F(KeyboardTest, FrameReadsTheKeyboardOnceWhenItBegins) {
+    KeyCombo a;
+    a.parse("a");
+    {
+        const KeyboardFrame frame;
+        press(scanA);
+        EXPECT_FALSE(a.poll());
+        {
+            const KeyboardFrame inner;
+            EXPECT_FALSE(a.poll());
+        }
+        EXPECT_FALSE(a.poll());
+    }
+    EXPECT_TRUE(a.poll());
+    {
+        const KeyboardFrame frame;
+        release(scanA);
+        EXPECT_FALSE(a.poll());
+    }
+    {
+        const KeyboardFrame frame;
+        EXPECT_FALSE(a.poll());
+        EXPECT_FALSE(a.latched);
+    }
+}
+
+TEST_F(KeyboardTest, FramedPollsFireOncePerPressAsLivePollsDo) {
+    constexpr std::uint16_t scanRightShift = 0x36;
+    constexpr std::uint16_t scanRightControl = 0x9D;
+    constexpr std::uint16_t scanLeftAlt = 0x38;
+    // each step presses (+) or releases (-) keys, then polls both combinations in one frame
+    struct Step {
+        std::vector<int> keys;
+        bool shiftA;
+        bool altCtrlA;
+    };
+    const std::vector<Step> steps = {
+        {{+scanShift, +scanA}, true, false},
+        {{}, false, false}, // held
+        {{-scanA}, false, false},
+        {{+scanControl, +scanA}, false, false}, // Shift and Control is neither
+        {{-scanControl}, false, false},         // a press begun with the wrong modifiers stays spent
+        {{-scanA, -scanShift}, false, false},
+        {{+scanA}, false, false},
+        {{+scanRightShift}, false, false}, // Shift only after A went down
+        {{-scanA}, false, false},
+        {{+scanA}, true, false},
+        {{-scanA, -scanRightShift}, false, false},
+        {{+scanRightControl, +scanLeftAlt, +scanA}, false, true},
+        {{-scanA, -scanLeftAlt, -scanRightControl}, false, false},
+    };
+    for (const bool framed : {false, true}) {
+        KeyCombo shiftA;
+        shiftA.parse("SHIFT-A");
+        KeyCombo altCtrlA;
+        altCtrlA.parse("ALT-CTRL-A");
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            for (const int key : steps[i].keys) {
+                key > 0 ? press(static_cast<std::uint16_t>(key)) : release(static_cast<std::uint16_t>(-key));
+            }
+            std::optional<KeyboardFrame> frame;
+            if (framed) {
+                frame.emplace();
+            }
+            EXPECT_EQ(shiftA.poll(), steps[i].shiftA) << "step " << i << (framed ? " framed" : " live");
+            EXPECT_EQ(altCtrlA.poll(), steps[i].altCtrlA) << "step " << i << (framed ? " framed" : " live");
+        }
+    }
 }
 
 } // namespace
