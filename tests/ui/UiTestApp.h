@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+#include <cstdlib>
+
+// The one QApplication of the test program, made on first use; widgets render off screen unless the caller
+// chose a platform.
+inline QApplication& uiTestApp() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return *existing;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    // never destroyed: at exit Qt's own statics go first, and a later application destructor would crash
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}

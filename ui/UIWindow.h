@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/Panel.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Runs the configuration window on the calling (GUI) thread until it is closed, exitRequested is set, or the
+// UI gives way to the tray (minimiseRequested set on return). Needs a QApplication. Returns 0.
+int runUI();
+
+// Set by the command UI_Exit: the window loop ends at its next frame and minimiseRequested is cleared.
+extern std::atomic<bool> exitRequested;
+// The UI asks the program to run the tray and then the UI again; cleared when runUI starts.
+extern std::atomic<bool> minimiseRequested;
+// The panel of the selected tab, owned here; null when none.
+extern Panel* currentPanel;
+// Deletes the current panel and clears the pointer.
+void deleteCurrentPanel();
+
+// Makes the panel of one tab; registered by the panel's code at start-up. A tab without a creator shows an
+// empty panel. Returns the creator it replaces (empty when none), so that it can be put back.
+using PanelCreator = std::function<std::unique_ptr<Panel>()>;
+PanelCreator registerPanel(const std::string& tabText, PanelCreator creator);
+
+// The tab bar's handler: deletes the current panel, empties "MAIN_PANEL", clears layoutDocument, empties the
+// editor list, then makes the panel of tabText.
+void onTabSelected(const std::string& tabText);
+
+// The tabs of "SERVER_CLIENT_TABS" in order.
+inline constexpr const char* uiTabs[] = {"Run", "Server", "Client", "Globals", "Callbacks", "Info"};
