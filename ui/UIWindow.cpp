@@ -6,6 +6,8 @@
 #include "platform/Monitors.h"
 #include "platform/SimulatorWindow.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/Tray.h"
+#include "simlink/CommandRegistry.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/KeyFile.h"
 #include "simlink/SharedMemoryExtractor.h"
@@ -287,4 +289,26 @@ int runUI() {
     window.hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
+}
+
+void registerUiCommands() {
+    CommandRegistry& commands = CommandRegistry::instance();
+    commands.add("UI_Minimize", [] {
+        if (!KIVO_client::instance().isRunning()) {
+            return;
+        }
+        if (minimiseRequested) {
+            // the tray is shown: leave it towards the window, as its "Open UI" does
+            requestLeaveTray();
+        } else {
+            minimiseRequested = true;
+        }
+    });
+    commands.add("UI_Exit", [] {
+        KIVO_client& client = KIVO_client::instance();
+        if (client.isRunning()) {
+            client.setCloseRequested(true);
+        }
+        exitRequested = true;
+    });
 }

@@ -17,6 +17,9 @@ extern std::atomic<bool> exitRequested;
 extern std::atomic<bool> minimiseRequested;
 // The panel of the selected tab, owned here; null when none.
 extern Panel* currentPanel;
+// Registers the commands a binding can give the UI: "UI_Minimize" (tray and back while the client runs) and
+// "UI_Exit" (ends the program). They only set flags, so the client's frame thread that runs them never waits.
+void registerUiCommands();
 // Deletes the current panel and clears the pointer.
 void deleteCurrentPanel();
 

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     }
     registerDisplayGauges();
     PanelRun::registerRunTab();
+    registerUiCommands();
 
     startRoles(options, programRoleActions());
     runUI();

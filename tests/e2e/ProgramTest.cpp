@@ -1,7 +1,10 @@
 // The built KIVO64 program run as a child process in a program folder of its own: a copy of the executable
 // in a temporary folder, since the program folder is the executable's folder.
 
+#include "InputTestDisplay.h"
 #include "TempFolder.h"
+
+#include "platform/KeyInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,40 @@ TEST_F(Program, TheBatchOptionStartsTheMarkedProgramsWithTheirParameters) {
         << folder.read("record.txt") << folder.read("output.txt");
     EXPECT_FALSE(program.exitCode(0ms));
     EXPECT_TRUE(fs::exists(folder.file("layouts/default.xml")));
+}
+
+// A key bound to "UI_Exit" ends the program: the client is stopped first, then main returns 0. A client of a
+// server that is not there draws and fires its bindings without waiting for a simulator.
+TEST_F(Program, TheExitCommandStopsTheClientAndEndsWithCodeZero) {
+    ASSERT_TRUE(useInputTestDisplay());
+    folder.write("conf/KIVO64.xml",
+                 "<?xml version=\"1.0\"?>\n<APPS version=\"1.2\"><UI><clientonly>true</clientonly></UI>"
+                 "<Client refreshRate=\"30\"><layout>exit.xml</layout>"
+                 "<server port=\"53000\">192.0.2.1</server></Client></APPS>");
+    folder.write("layouts/exit.xml",
+                 "<?xml version=\"1.0\"?>\n<WINDOWS><WINDOW><name>KIVO</name><width>200</width>"
+                 "<height>100</height><posx>0</posx><posy>0</posy><visible>true</visible></WINDOW></WINDOWS>"
+                 "<CALLBACKS><Callback name=\"UI_Exit\" type=\"kivo\"><key>F9</key></Callback></CALLBACKS>"
+                 "<MISC><version>1.2</version></MISC>");
+    ProgramRun program(folder, {"-client"});
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitFor(
+        [&] { return folder.read("logs/client_log.txt").find("Texture extraction") != std::string::npos; },
+        30s))
+        << folder.read("output.txt");
+    const std::uint16_t f9 = 0x43;
+    std::optional<int> code;
+    // pressed until the program ends: the first frames may pass before the client fires its bindings
+    for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+        ASSERT_TRUE(platform::injectKeyEvent(f9, true));
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(platform::injectKeyEvent(f9, false));
+        code = program.exitCode(1s);
+    }
+    ASSERT_TRUE(code) << folder.read("output.txt");
+    EXPECT_EQ(*code, 0) << folder.read("output.txt");
+    EXPECT_NE(folder.read("logs/client_log.txt").find("Client::run ended."), std::string::npos)
+        << folder.read("logs/client_log.txt");
 }
 
 } // namespace
