@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
     if (!areas.create(options.textureSize, options.hook, error)) {
         return fail(error);
     }
+    // The first frame is in the areas before the window shows: a reader that finds the window finds data.
+    const simdouble::SimFrame first = scenario.frameAt(0);
+    areas.publish(first);
+    areas.paintTexture(0, first.area1);
     simdouble::KeyLog keyLog;
     simdouble::SimWindow window;
     if (options.window && !window.open("", 800, 600, error)) {
