@@ -121,7 +121,8 @@ protected:
 TEST_F(MissionFixture, ReadsTheNamedCampaignFileOfTheRunningSimulator) {
     MemoryChild child(program, "Mission\xe9");
     ASSERT_TRUE(child.ready);
-    simulatorProcessNames = {"Falcon BMS.exe", child.name};
+    // a first name that no process has (other tests start scripts named like the simulator) is passed over
+    simulatorProcessNames = {"kivo-no-such-process", child.name};
     pointAt(childAddress);
     EXPECT_EQ(platform::findProcessByName({child.name}),
               platform::findProcessByName({child.name.substr(0, 15)}));
