@@ -55,12 +55,13 @@ TEST(MissionMemoryChild, DISABLED_ExposesNames) {
     waitForFile(std::string(folder) + "/done", std::chrono::seconds(30));
 }
 
-// A child process, under a name of its own, holding missionName in its memory.
+// A child process, under a name of its own, holding missionName in its memory. The name is longer than the
+// 15 characters the system keeps of it, and unique within them, since these tests run side by side.
 class MemoryChild {
 public:
     MemoryChild(const TempFolder& folder, const std::string& missionName)
         : control(folder.file("control")),
-          name("kivo-memchild-" + folder.path().substr(folder.path().size() - 6)) {
+          name("km-" + folder.path().substr(folder.path().size() - 6) + "-memory-child") {
         fs::create_directories(control);
         const std::string program = folder.file(name);
         fs::create_symlink(fs::read_symlink("/proc/self/exe"), program);
