@@ -59,7 +59,12 @@ public:
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
-            if (text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("KIVO_REGISTRY=", 0) != 0) {
+            if (text.rfind("ASAN_OPTIONS=", 0) == 0) {
+                // At the program's own exit the graphics and platform plugins are already unloaded, so the
+                // leak checker can no longer tell whose their last blocks are; the in-process tests check
+                // for leaks.
+                environment.push_back(text + ":detect_leaks=0");
+            } else if (text.rfind("QT_QPA_PLATFORM=", 0) != 0 && text.rfind("KIVO_REGISTRY=", 0) != 0) {
                 environment.push_back(text);
             }
         }
