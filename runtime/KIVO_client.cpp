@@ -18,16 +18,26 @@
 #include "simlink/KeyCombo.h"
 #include "simlink/KeySender.h"
 #include "simlink/MissionDetection.h"
+#include "simlink/NetworkMessages.h"
 #include "simlink/SharedMemoryExtractor.h"
 
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Joystick.hpp>
 #include <SFML/Window/Mouse.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -197,7 +207,16 @@ void KIVO_client::stop() {
     if (!running.exchange(false)) {
         return;
     }
+    // The frame thread starts the receive threads, so they are joined after it; the connections are
+    // woken first so that no receive keeps either waiting.
+    interruptConnections();
     joinRunThread();
+    joinReceiveThreads();
+    flightSocket.release();
+    textureSocket.release();
+    if (getSettings().remote) {
+        SharedMemoryExtractor::instance().freePixelBuffer();
+    }
     windows.clear();
     mainWindow = nullptr;
     TextureRegistry::clear();
@@ -335,10 +354,15 @@ void KIVO_client::run() {
 
     if (local) {
         startLocal(clock);
+    } else {
+        startRemote();
     }
     while (running.load()) {
         if (local && !localFrame()) {
             break;
+        }
+        if (!local) {
+            remoteFrame();
         }
         {
             // one keyboard snapshot for the windows' keys and the bindings
@@ -437,6 +461,8 @@ void KIVO_client::endRun(bool local) {
         SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
         extractor.close();
         extractor.freePixelBuffer();
+    } else {
+        interruptConnections();
     }
     // The windows are deleted on the thread that made them; their contexts must not stay current on this
     // thread, which is about to end.
@@ -465,6 +491,8 @@ void KIVO_client::renderWindows() {
         window->pollKeys();
         window->clearWithBackground();
         if (remote) {
+            // the texture connection may be making the buffer and the texture just now
+            std::lock_guard lock(textureMutex);
             extractor.uploadPixelBuffer();
         }
         for (const std::unique_ptr<Gauge>& gauge : gauges) {
@@ -533,4 +561,412 @@ void KIVO_client::assignRttRects(const std::array<int, 36>& values) {
             gauge->setTextureRect(rectangle(display.rectangle));
         }
     }
+}
+
+namespace {
+
+// Copies text into a fixed field, cut to fit, always terminated.
+template <std::size_t N> void copyField(char (&field)[N], const std::string& text) {
+    const std::size_t length = std::min(text.size(), N - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
+}
+
+} // namespace
+
+sf::Socket::Status KIVO_client::ServerConnection::connectTo(const sf::IpAddress& address, unsigned short port,
+                                                            sf::Time timeout,
+                                                            const std::atomic<bool>& keepGoing) {
+    {
+        std::lock_guard lock(handleMutex);
+        disconnect();
+        broken = false;
+        forgetPartialPacket();
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return sf::Socket::Error;
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(address.toInteger());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        if (errno != EINPROGRESS) {
+            ::close(fd);
+            return sf::Socket::Error;
+        }
+        // Waited for in short slices, so that a stopping client does not wait for the whole time-out.
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(timeout.asMicroseconds());
+        for (;;) {
+            if (!keepGoing.load()) {
+                ::close(fd);
+                return sf::Socket::Disconnected;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                ::close(fd);
+                return sf::Socket::NotReady;
+            }
+            pollfd wait{fd, POLLOUT, 0};
+            const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(50, left.count())));
+            if (ready > 0) {
+                break;
+            }
+            if (ready < 0 && errno != EINTR) {
+                ::close(fd);
+                return sf::Socket::Error;
+            }
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(fd);
+            return sf::Socket::Error;
+        }
+    }
+    std::lock_guard lock(handleMutex);
+    // A stop that came meanwhile found no connection to wake, so this one must not start.
+    if (!keepGoing.load()) {
+        ::close(fd);
+        return sf::Socket::Disconnected;
+    }
+    create(fd);
+    return sf::Socket::Done;
+}
+
+sf::Socket::Status KIVO_client::ServerConnection::receivePacket(sf::Packet& packet, std::size_t maxBytes) {
+    if (broken) {
+        return sf::Socket::Error;
+    }
+    while (headerRead < header.size()) {
+        std::size_t got = 0;
+        const sf::Socket::Status result =
+            receive(header.data() + headerRead, header.size() - headerRead, got);
+        if (result != sf::Socket::Done) {
+            return result;
+        }
+        headerRead += got;
+        if (headerRead == header.size()) {
+            const std::uint32_t size = std::uint32_t{header[0]} << 24 | std::uint32_t{header[1]} << 16 |
+                                       std::uint32_t{header[2]} << 8 | std::uint32_t{header[3]};
+            if (size > maxBytes) {
+                broken = true;
+                forgetPartialPacket();
+                return sf::Socket::Error;
+            }
+            bodySize = size;
+        }
+    }
+    while (bodyRead < bodySize) {
+        // The buffer grows with the bytes that came, not with what the length field claims.
+        if (bodyRead == body.size()) {
+            body.resize(std::min(bodySize, std::max<std::size_t>(body.size() * 2, 65536)));
+        }
+        std::size_t got = 0;
+        const sf::Socket::Status result = receive(body.data() + bodyRead, body.size() - bodyRead, got);
+        if (result != sf::Socket::Done) {
+            return result;
+        }
+        bodyRead += got;
+    }
+    packet.clear();
+    if (bodySize > 0) {
+        packet.append(body.data(), bodySize);
+    }
+    forgetPartialPacket();
+    return sf::Socket::Done;
+}
+
+void KIVO_client::ServerConnection::interrupt() {
+    std::lock_guard lock(handleMutex);
+    if (static_cast<int>(getHandle()) >= 0) {
+        ::shutdown(getHandle(), SHUT_RDWR);
+    }
+}
+
+void KIVO_client::ServerConnection::release() {
+    std::lock_guard lock(handleMutex);
+    disconnect();
+    broken = false;
+    forgetPartialPacket();
+}
+
+void KIVO_client::ServerConnection::forgetPartialPacket() {
+    headerRead = 0;
+    body.clear();
+    bodySize = 0;
+    bodyRead = 0;
+}
+
+void KIVO_client::startRemote() {
+    textureSyncReady = false;
+    textureEnded = false;
+    {
+        // what an earlier run received and never showed must not undo this start's reset
+        std::lock_guard lock(receivedMutex);
+        receivedRects.reset();
+        receivedDtc.reset();
+    }
+    if (dataExtractionNeeded) {
+        flightThread = std::thread(&KIVO_client::flightDataThread, this);
+    }
+    if (textureExtractionNeeded) {
+        textureReceiver = std::thread(&KIVO_client::textureThread, this);
+    }
+}
+
+void KIVO_client::remoteFrame() {
+    if (getSettings().sync && textureSyncReady.load() && !textureEnded.load()) {
+        receiveTextureMessage();
+    }
+    std::optional<std::array<int, 36>> rects;
+    std::optional<DataCartridge> cartridge;
+    {
+        std::lock_guard lock(receivedMutex);
+        rects.swap(receivedRects);
+        cartridge.swap(receivedDtc);
+    }
+    if (rects) {
+        assignRttRects(*rects);
+    }
+    if (cartridge) {
+        dtc = std::move(*cartridge);
+    }
+}
+
+void KIVO_client::interruptConnections() {
+    flightSocket.interrupt();
+    textureSocket.interrupt();
+}
+
+void KIVO_client::joinReceiveThreads() {
+    if (textureReceiver.joinable()) {
+        textureReceiver.join();
+    }
+    if (flightThread.joinable()) {
+        flightThread.join();
+    }
+}
+
+bool KIVO_client::connectToServer(ServerConnection& connection) {
+    const ClientSettings current = getSettings();
+    const sf::IpAddress address(current.serverHost);
+    if (address == sf::IpAddress::None || current.port <= 0 || current.port > 65535) {
+        writeLog(LogClient, "The data server " + current.serverHost + " port " +
+                                std::to_string(current.port) +
+                                " cannot be reached: no such address or port.");
+        return false;
+    }
+    while (running.load()) {
+        const sf::Socket::Status result = connection.connectTo(
+            address, static_cast<unsigned short>(current.port), sf::seconds(serverConnectSeconds), running);
+        if (result == sf::Socket::Done) {
+            return true;
+        }
+        if (result != sf::Socket::Error) {
+            return false;
+        }
+        // A server that is not up yet is asked again soon, not thousands of times a second.
+        for (int slice = 0; slice < 5 && running.load(); ++slice) {
+            sf::sleep(sf::milliseconds(50));
+        }
+    }
+    return false;
+}
+
+void KIVO_client::flightDataThread() {
+    writeLog(LogClient, "Flight data connecting to server.");
+    status = ClientConnecting;
+    if (!connectToServer(flightSocket)) {
+        return;
+    }
+    sf::Packet handshake;
+    buildHandshake(handshake, handshakeFlightData);
+    flightSocket.send(handshake);
+    status = ClientConnected;
+    writeLog(LogClient, "Flight data extraction connected.");
+
+    // The frame thread owns the data cartridge; this thread fills its own copy and hands it over.
+    DataCartridge received = dtc;
+    sf::Packet packet;
+    while (flightSocket.receivePacket(packet, maxFlightPacketBytes) == sf::Socket::Done) {
+        const std::optional<MessageKind> kind = messageKind(packet);
+        if (kind == MessageKind::flightData) {
+            if (readFlightData(packet, flightData)) {
+                flightData.dataValid = true;
+                if (flightData.bingoFuel != 0 && flightData.bingoFuel != received.bingo) {
+                    received.bingo = flightData.bingoFuel;
+                    publishDataCartridge(received);
+                }
+            }
+        } else if (kind == MessageKind::status) {
+            std::string text;
+            if (!decodeStatusMessage(packet, text)) {
+                continue;
+            }
+            if (text == statusUi) {
+                resetFlightData(flightData);
+            } else if (text == statusQuit) {
+                writeLog(LogClient, "Flight data extraction stop.");
+                status = ClientStopped;
+                return;
+            }
+        } else if (kind == MessageKind::missionData) {
+            MissionHeader header;
+            if (decodeMissionHeader(packet, header)) {
+                setCurrentTheaterName(header.theater);
+                if (header.bullseyeX != 0 && header.bullseyeY != 0) {
+                    bullseyeX = header.bullseyeX;
+                    bullseyeY = header.bullseyeY;
+                }
+            } else {
+                writeLog(LogClient,
+                         "Mission data with a broken theater or bullseye: both kept as they were.");
+            }
+            // the train follows whatever the header held; skipping it would read it as messages
+            receiveDTC(received);
+        }
+    }
+    status = ClientStopped;
+    writeLog(LogClient, "Flight data extraction stop.");
+}
+
+void KIVO_client::receiveDTC(DataCartridge& received) {
+    sf::Packet packet;
+    const auto next = [&] {
+        return flightSocket.receivePacket(packet, maxFlightPacketBytes) == sf::Socket::Done;
+    };
+    for (DtcSteerpoint& slot : received.steerpoints) {
+        SteerpointItem item;
+        if (next() && decodeSteerpointItem(packet, item)) {
+            slot.x = item.a;
+            slot.y = item.b;
+            slot.altitude = item.altitude;
+            slot.action = static_cast<std::int8_t>(item.action);
+            slot.index = static_cast<std::int8_t>(item.slot);
+        }
+    }
+    for (DtcLinePoint& point : received.linePoints) {
+        LinePointItem item;
+        if (next() && decodeLinePointItem(packet, item)) {
+            point.x = item.a;
+            point.y = item.b;
+        }
+    }
+    received.ppts.clear();
+    for (int i = 0; i < trainPpts; ++i) {
+        PptItem item;
+        if (next() && decodePptItem(packet, item) && (item.a != 0 || item.b != 0)) {
+            DtcPpt ppt;
+            ppt.x = item.a;
+            ppt.y = item.b;
+            ppt.radius = item.c;
+            copyField(ppt.name, item.name);
+            received.ppts.push_back(ppt);
+        }
+    }
+    std::int32_t floor = 0;
+    if (next() && decodeIntegerItem(packet, floor)) {
+        received.alowAgl = floor;
+    }
+    if (next() && decodeIntegerItem(packet, floor)) {
+        received.alowMsl = floor;
+    }
+    float bingo = 0;
+    if (next() && decodeFloatItem(packet, bingo)) {
+        received.bingo = bingo;
+    }
+    receiveBriefing(received);
+    publishDataCartridge(received);
+    writeLog(LogClient, "receiveDTC - done");
+}
+
+void KIVO_client::receiveBriefing(DataCartridge& received) {
+    sf::Packet packet;
+    for (DtcSteerpoint& slot : received.steerpoints) {
+        BriefingRowItem item;
+        if (flightSocket.receivePacket(packet, maxFlightPacketBytes) == sf::Socket::Done &&
+            decodeBriefingRowItem(packet, item) && item.value != briefingFillerValue) {
+            slot.briefingValue = item.value;
+            copyField(slot.time, item.time);
+        }
+    }
+    writeLog(LogClient, "receiveBriefing - done");
+}
+
+void KIVO_client::publishDataCartridge(const DataCartridge& received) {
+    std::lock_guard lock(receivedMutex);
+    receivedDtc = received;
+}
+
+void KIVO_client::textureThread() {
+    writeLog(LogClient, "Texture connecting to server.");
+    textureSocket.setBlocking(true);
+    if (!connectToServer(textureSocket)) {
+        return;
+    }
+    sf::Packet handshake;
+    buildHandshake(handshake, handshakeTexture);
+    textureSocket.send(handshake);
+    writeLog(LogClient, "Texture extraction connected.");
+    receivedTextureSize = 0;
+    if (getSettings().sync) {
+        textureSocket.setBlocking(false);
+        textureSyncReady = true;
+        return;
+    }
+    while (receiveTextureMessage()) {
+    }
+    writeLog(LogClient, "Texture data extraction stop.");
+}
+
+bool KIVO_client::receiveTextureMessage() {
+    sf::Packet packet;
+    const std::size_t cap =
+        receivedTextureSize > 0 ? maxTexturePacketBytes(receivedTextureSize) : maxTexturePacketBytes();
+    const sf::Socket::Status result = textureSocket.receivePacket(packet, cap);
+    if (result != sf::Socket::Done) {
+        if (result != sf::Socket::NotReady) {
+            textureEnded = true;
+        }
+        return false;
+    }
+    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+    const std::optional<MessageKind> kind = messageKind(packet);
+    if (kind == MessageKind::texture) {
+        // Under the texture lock: the frame thread uploads this buffer, and a data server of this process
+        // frees it when it stops.
+        std::lock_guard lock(textureMutex);
+        const int capacity = extractor.pixelBufferBytes();
+        if (capacity > 0 && decodeTextureMessage(packet, extractor.pixelBuffer(), capacity) >= 0 &&
+            getSettings().sync) {
+            extractor.uploadPixelBuffer();
+        }
+    } else if (kind == MessageKind::status) {
+        std::string text;
+        if (decodeStatusMessage(packet, text) && text == statusQuit) {
+            writeLog(LogClient, "Texture data extraction stop.");
+            flightData.dataValid = false;
+            textureEnded = true;
+            return false;
+        }
+        if (text == statusUi) {
+            flightData.dataValid = false;
+        }
+    } else if (kind == MessageKind::textureInfo) {
+        TextureInfo info;
+        if (decodeTextureInfo(packet, info)) {
+            receivedTextureSize = std::max(receivedTextureSize, static_cast<int>(info.size));
+            extractor.setTextureRects(info.rects);
+            {
+                std::lock_guard lock(receivedMutex);
+                receivedRects = info.rects;
+            }
+            extractor.createTexture(info.size, getSettings().noSmooth == 0);
+        }
+    }
+    return true;
 }

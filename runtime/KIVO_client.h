@@ -1,14 +1,18 @@
 #pragma once
 
 // The display client: shows the gauges of the current layout in its display windows and redraws them
-// every period from the simulator's data.
+// every period from the simulator's data, read on this machine or received from a data server.
 
 #include "runtime/DataCartridge.h"
 #include "runtime/GaugeFactory.h"
 #include "runtime/KIVOWindow.h"
 #include "simlink/CallbackBinding.h"
 
+#include <SFML/Network/IpAddress.hpp>
+#include <SFML/Network/Packet.hpp>
+#include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Time.hpp>
 #include <tinyxml2.h>
 
 #include <array>
@@ -18,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +30,9 @@
 
 // The period a missing, zero, negative or unreadable refresh rate gives: 30 frames a second.
 inline constexpr float defaultClientPeriod = 1.0f / 30.0f;
+
+// How long one attempt to reach the data server may take.
+inline constexpr float serverConnectSeconds = 5.0f;
 
 // The client's settings as start read them; every gauge's texture loads and the key sender use a copy.
 struct ClientSettings {
@@ -122,6 +130,48 @@ private:
     void pace(sf::Clock& clock) const;
     bool askToClose(const KIVOWindow& window);
 
+    // One connection to the data server. The attempt to connect gives up when the client stops; packets
+    // are read with a cap on their size, also on a non-blocking socket, where one may come in parts; and
+    // the stopping thread can wake a receive that blocks.
+    class ServerConnection : public sf::TcpSocket {
+    public:
+        // Done, Error (refused or unreachable: worth another attempt), NotReady (no answer in time) or
+        // Disconnected (the client stopped).
+        sf::Socket::Status connectTo(const sf::IpAddress& address, unsigned short port, sf::Time timeout,
+                                     const std::atomic<bool>& keepGoing);
+        // Done with one whole packet, NotReady while a non-blocking socket has no whole packet yet, else
+        // the failure. A packet larger than maxBytes breaks the connection for good, since the stream
+        // cannot be followed past it.
+        sf::Socket::Status receivePacket(sf::Packet& packet, std::size_t maxBytes);
+        // Wakes a receive blocked on this connection and fails every later one; any thread.
+        void interrupt();
+        // Closes the connection once no thread uses it.
+        void release();
+
+    private:
+        void forgetPartialPacket();
+
+        std::mutex handleMutex;
+        bool broken = false;
+        std::array<unsigned char, 4> header{};
+        std::size_t headerRead = 0;
+        std::vector<char> body;
+        std::size_t bodySize = 0;
+        std::size_t bodyRead = 0;
+    };
+
+    void startRemote();
+    void remoteFrame();
+    bool connectToServer(ServerConnection& connection);
+    void flightDataThread();
+    void textureThread();
+    bool receiveTextureMessage();
+    void receiveDTC(DataCartridge& received);
+    void receiveBriefing(DataCartridge& received);
+    void publishDataCartridge(const DataCartridge& received);
+    void interruptConnections();
+    void joinReceiveThreads();
+
     mutable std::mutex settingsMutex;
     ClientSettings settings;
 
@@ -145,4 +195,20 @@ private:
     std::atomic<bool> textureExtractionNeeded{false};
     std::atomic<bool> dataExtractionNeeded{false};
     std::thread runThread;
+
+    ServerConnection flightSocket;
+    ServerConnection textureSocket;
+    std::thread flightThread;
+    // runs textureThread
+    std::thread textureReceiver;
+    // sync mode: the texture connection is open and the frame thread reads it
+    std::atomic<bool> textureSyncReady{false};
+    // the texture connection said "QUIT" or failed
+    std::atomic<bool> textureEnded{false};
+    // the largest texture side a kind 6 of this connection announced, 0 before; sizes the packet cap
+    int receivedTextureSize = 0;
+    // What the receive threads hand to the frame thread, which owns the gauges and the data cartridge.
+    std::mutex receivedMutex;
+    std::optional<std::array<int, 36>> receivedRects;
+    std::optional<DataCartridge> receivedDtc;
 };

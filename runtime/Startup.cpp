@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "runtime/GaugeButton.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "runtime/Tray.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/KeyFile.h"
@@ -239,6 +240,9 @@ void launchServer() {
     }
     readKeyFile(getPilotKeyFileName());
     prepareTextureSource(getChildText(configEntry("Server"), "texturehook"));
+    if (!KIVO_server::instance().isRunning()) {
+        KIVO_server::instance().start();
+    }
 }
 
 void launchClient() {
@@ -247,6 +251,10 @@ void launchClient() {
     const std::string textureHook = getChildText(configEntry("Client"), "texturehook");
     if (textureHook == "true" || getChildText(configEntry("Client"), "server") == "local") {
         prepareTextureSource(textureHook);
+    }
+    const tinyxml2::XMLElement* client = configEntry("Client");
+    if (client != nullptr && client->Attribute("runserver", "true") && !KIVO_server::instance().isRunning()) {
+        KIVO_server::instance().start();
     }
     KIVO_client::instance().start();
 }

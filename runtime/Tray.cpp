@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Globals.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "simlink/SharedMemoryExtractor.h"
 
 #include <QAction>
@@ -67,7 +68,7 @@ private:
 
 TrayActions programTrayActions() {
     return {[] { return KIVO_client::instance().takeCloseRequest(); }, [] { KIVO_client::instance().stop(); },
-            [] {}};
+            [] { KIVO_server::instance().stop(); }};
 }
 
 int runTray() {

@@ -22,7 +22,7 @@ struct TrayActions {
     std::function<void()> stopServer;
 };
 
-// The display client's close request and stop; the data server has no stop of its own yet.
+// The display client's close request and stop, and the data server's stop.
 TrayActions programTrayActions();
 
 // Shows the tray and runs the main thread's events until "Open UI", a left click on the icon or closing

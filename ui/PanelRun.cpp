@@ -9,6 +9,7 @@
 #include "platform/CaseInsensitivePath.h"
 #include "platform/FileDialog.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "simlink/CommandRegistry.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/SharedMemoryExtractor.h"
@@ -162,11 +163,11 @@ void saveAndReload() {
     configDocument.load(config::filePath());
 }
 
-// Shows the button of each role pair that matches the role's state. The data server is not part of the
-// program yet, so its start button stands.
+// Shows the button of each role pair that matches the role's state.
 void showRoleButtons() {
-    setShown("btnRunServer", true);
-    setShown("btnStopServer", false);
+    const bool serverRuns = KIVO_server::instance().isRunning();
+    setShown("btnRunServer", !serverRuns);
+    setShown("btnStopServer", serverRuns);
     const bool clientRuns = KIVO_client::instance().isRunning();
     setShown("btnRunClient", !clientRuns);
     setShown("btnStopClient", clientRuns);
@@ -420,7 +421,15 @@ PanelRun::PanelRun() {
 void PanelRun::registerRunTab() {
     registerPanel("Run", [] { return std::make_unique<PanelRun>(); });
     CommandRegistry& commands = CommandRegistry::instance();
-    commands.add("UI_LaunchServer", [] { postToGui(runServer); });
+    commands.add("UI_LaunchServer", [] {
+        postToGui([] {
+            if (KIVO_server::instance().isRunning()) {
+                stopServer();
+            } else {
+                runServer();
+            }
+        });
+    });
     commands.add("UI_LaunchClient", [] {
         KIVO_client& client = KIVO_client::instance();
         if (client.isRunning()) {
@@ -449,11 +458,15 @@ void PanelRun::runServer() {
     } else {
         showHookWarnings();
     }
+    if (!KIVO_server::instance().isRunning()) {
+        KIVO_server::instance().start();
+    }
     setShown("btnRunServer", false);
     setShown("btnStopServer", true);
 }
 
 void PanelRun::stopServer() {
+    KIVO_server::instance().stop();
     setShown("btnRunServer", true);
     setShown("btnStopServer", false);
 }
@@ -463,6 +476,9 @@ void PanelRun::runClient() {
         installTextureHook();
     } else if (entryTextIs("Client", "server", "local")) {
         showHookWarnings();
+    }
+    if (clientRunsServer() && !KIVO_server::instance().isRunning()) {
+        KIVO_server::instance().start();
     }
     KIVO_client::instance().start();
     setShown("btnRunClient", false);
@@ -474,6 +490,9 @@ void PanelRun::runClient() {
 
 void PanelRun::stopClient() {
     KIVO_client::instance().stop();
+    if (clientRunsServer()) {
+        KIVO_server::instance().stop();
+    }
     if (widget("btnRunClient")) {
         setShown("btnRunClient", true);
         setShown("btnStopClient", false);

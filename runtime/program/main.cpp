@@ -4,6 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "runtime/Startup.h"
 #include "runtime/Tray.h"
 #include "ui/PanelRun.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         runUI();
     }
 
+    KIVO_server::instance().stop();
     KIVO_client::instance().stop();
     deleteCurrentPanel();
     return 0;

@@ -9,6 +9,7 @@
 #include "foundation/XmlHelpers.h"
 #include "platform/FileDialog.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "simlink/CommandRegistry.h"
 #include "simlink/SharedMemoryExtractor.h"
 #include "ui/KivoUI.h"
@@ -86,6 +87,7 @@ protected:
     void TearDown() override {
         closeTab();
         KIVO_client::instance().stop();
+        KIVO_server::instance().stop();
         platform::setOpenFileSink({});
         configDocument.clear();
         layoutDocument.clear();

@@ -92,6 +92,7 @@ std::string keyFile() {
            "SimICPCom1 -1 0 0X02 4 0 0 1 \"ICP COM1\"\n"
            "SimICPIFF -1 0 0X17 3 0 0 1 \"ICP IFF\"\n"
            "SimCycleRadioChannel -1 0 0XC8 1 0 0 1 \"Radio Channel Up\"\n"
+           "SimMasterCaution -1 0 0X2E 1 0 0 1 \"Master Caution\"\n"
            "SimMasterArm -1 0 0X32 6 0X1E 0 1 \"Master Arm\"\n"
            "SimToggleAutopilot -1 0 0XFFFFFFFF 0 0 0 1 \"Autopilot\"\n"
            "SimCBEOSB_1L -1 0 0X02 5 0 0 1 \"CBEOSB_1L\"\n"

@@ -1,0 +1,1 @@
+kivo_benchmark(server_clients ${CMAKE_CURRENT_SOURCE_DIR}/server_clients.cpp DEPS kivo_runtime kivo_simdouble_lib kivo_testsupport)

@@ -1,0 +1,1002 @@
+#include "runtime/KIVO_server.h"
+
+#include "foundation/ConfigDocument.h"
+#include "foundation/Log.h"
+#include "foundation/XmlHelpers.h"
+#include "platform/IniFile.h"
+#include "platform/SimulatorWindow.h"
+#include "runtime/DataCartridge.h"
+#include "runtime/KeyServer.h"
+#include "simlink/CampaignInfo.h"
+#include "simlink/FalconInstall.h"
+#include "simlink/MissionDetection.h"
+#include "simlink/SharedMemoryExtractor.h"
+#include "simlink/SimFlightData.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t defaultPort = 53000;
+// A handshake that has not arrived by then costs only its connection.
+constexpr auto handshakeTimeout = std::chrono::seconds(5);
+// Connections still owing their handshake; more are refused until some finish.
+constexpr std::size_t maxPendingHandshakes = 64;
+// How often the accept thread looks at running while nothing arrives.
+constexpr int acceptPollMs = 100;
+// The simulator's profile reader and file paths are bounded like this.
+constexpr std::size_t steerpointValueLength = 49;
+constexpr std::size_t pptValueLength = 79;
+constexpr std::size_t maxProfilePath = 260;
+
+const char* const fightDataDisconnected = "Fight data socket disconnected";
+const char* const textureDisconnected = "Texture data client disconnected";
+
+std::uint32_t bigEndian32(const unsigned char* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+// Tokens the way strtok cuts them at commas: runs of commas are one separator, no empty tokens.
+std::vector<std::string> commaTokens(const std::string& value) {
+    std::vector<std::string> tokens;
+    std::size_t at = 0;
+    while (at < value.size()) {
+        const std::size_t start = value.find_first_not_of(',', at);
+        if (start == std::string::npos) {
+            break;
+        }
+        const std::size_t end = std::min(value.find(',', start), value.size());
+        tokens.push_back(value.substr(start, end - start));
+        at = end;
+    }
+    return tokens;
+}
+
+float tokenFloat(const std::vector<std::string>& tokens, std::size_t index) {
+    return index < tokens.size() ? static_cast<float>(std::atof(tokens[index].c_str())) : 0.0f;
+}
+
+std::int32_t tokenInt(const std::vector<std::string>& tokens, std::size_t index) {
+    return index < tokens.size() ? std::atoi(tokens[index].c_str()) : 0;
+}
+
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = line.find('\t', start);
+        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            return fields;
+        }
+        start = end + 1;
+    }
+}
+
+// The pilot file's values; reads nothing from a path the simulator's reader could not open either.
+class ProfileValues {
+public:
+    explicit ProfileValues(const std::string& path)
+        : file(path), usable(!path.empty() && path.size() < maxProfilePath) {}
+    std::string get(const char* section, const std::string& key, std::size_t limit) const {
+        return usable ? platform::readProfileString(file, section, key, "").substr(0, limit) : std::string();
+    }
+
+private:
+    std::string file;
+    bool usable;
+};
+
+void readCartridge(const std::string& path, MissionTrain& train) {
+    const ProfileValues values(path);
+    for (int i = 0; i < trainSteerpoints; ++i) {
+        SteerpointItem& item = train.steerpoints[i];
+        const std::string value = values.get("STPT", "target_" + std::to_string(i), steerpointValueLength);
+        item = SteerpointItem{0, 0, 0, 0, i};
+        if (value.empty()) {
+            continue;
+        }
+        const auto tokens = commaTokens(value);
+        item.a = tokenFloat(tokens, 1);
+        item.b = tokenFloat(tokens, 0);
+        item.altitude = -tokenFloat(tokens, 2);
+        item.action = tokenInt(tokens, 3);
+        if (item.a == 0 && item.b == 0 && item.altitude == 0) {
+            item.slot = -1;
+        }
+    }
+    for (int i = 0; i < trainLinePoints; ++i) {
+        const auto tokens =
+            commaTokens(values.get("STPT", "lineSTPT_" + std::to_string(i), steerpointValueLength));
+        train.linePoints[i] = LinePointItem{tokenFloat(tokens, 1), tokenFloat(tokens, 0)};
+    }
+    for (int i = 0; i < trainPpts; ++i) {
+        const std::string value = values.get("STPT", "ppt_" + std::to_string(i), pptValueLength);
+        if (value.empty()) {
+            train.ppts[i] = PptItem{0, 0, 0, " "};
+            continue;
+        }
+        const auto tokens = commaTokens(value);
+        std::string name;
+        if (tokens.size() > 4) {
+            const std::size_t first = tokens[4].find_first_not_of(" \t\r\n\v\f");
+            name = first == std::string::npos ? std::string() : tokens[4].substr(first, maxPptNameBytes);
+        }
+        train.ppts[i] = PptItem{tokenFloat(tokens, 1), tokenFloat(tokens, 0), tokenFloat(tokens, 3), name};
+    }
+    const std::string agl = values.get("ICP", "Alow AGL", pptValueLength);
+    const std::string msl = values.get("ICP", "Alow MSL", pptValueLength);
+    const std::string bingo = values.get("ICP", "Bingo_Fuel", pptValueLength);
+    train.alowAgl = agl.empty() ? 500 : std::atoi(agl.c_str());
+    train.alowMsl = msl.empty() ? 14000 : std::atoi(msl.c_str());
+    train.bingo = bingo.empty() ? 0.0f : static_cast<float>(std::atof(bingo.c_str()));
+}
+
+void readBriefing(const std::string& path, MissionTrain& train) {
+    std::size_t rows = 0;
+    std::ifstream file(path);
+    std::string line;
+    bool inTable = false;
+    while (rows < train.briefing.size() && file && std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line == "Steerpoints:") {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) {
+            continue;
+        }
+        if (line.empty()) {
+            inTable = false;
+            continue;
+        }
+        const auto fields = tabFields(line);
+        if (fields.size() > 1 && fields[1] == "#") {
+            continue;
+        }
+        BriefingRowItem& row = train.briefing[rows++];
+        row.value = fields.size() > 9 ? static_cast<float>(std::atof(fields[9].c_str())) : 0.0f;
+        row.time = fields.size() > 3 ? fields[3].substr(0, maxBriefingTimeBytes) : std::string();
+    }
+    for (; rows < train.briefing.size(); ++rows) {
+        train.briefing[rows] = BriefingRowItem{briefingFillerValue, "---"};
+    }
+}
+
+std::uint32_t addressOf(sf::TcpSocket& socket) {
+    return socket.getRemoteAddress().toInteger();
+}
+
+// Distinct addresses of the connections that count as machines.
+int machinesOf(const std::list<std::unique_ptr<KIVOSocket>>& clients, bool withLight) {
+    std::set<std::uint32_t> addresses;
+    for (const auto& client : clients) {
+        if (client->kind == fullClientKind || (withLight && client->kind == lightClientKind)) {
+            addresses.insert(addressOf(*client));
+        }
+    }
+    return static_cast<int>(addresses.size());
+}
+
+WireFrame statusFrame(const char* text) {
+    sf::Packet packet;
+    buildStatusMessage(packet, text);
+    WireFrame frame;
+    frame.set(packet);
+    return frame;
+}
+
+const WireFrame& uiFrame() {
+    static const WireFrame frame = statusFrame(statusUi);
+    return frame;
+}
+
+bool sizeAccepted(int size) {
+    return size > 0 && size <= maxRttTextureSize;
+}
+
+} // namespace
+
+// ---- HandshakeReader
+
+std::size_t HandshakeReader::wanted() const {
+    if (status != Status::incomplete) {
+        return 0;
+    }
+    if (bytes.size() < 4) {
+        return 4 - bytes.size();
+    }
+    return 4 + bigEndian32(bytes.data()) - bytes.size();
+}
+
+HandshakeReader::Status HandshakeReader::feed(const unsigned char* data, std::size_t size) {
+    if (status != Status::incomplete) {
+        return status;
+    }
+    if (size > wanted()) {
+        return status = Status::rejected;
+    }
+    bytes.insert(bytes.end(), data, data + size);
+    if (bytes.size() < 4) {
+        return status;
+    }
+    const std::uint32_t length = bigEndian32(bytes.data());
+    // a text's own count plus the longest name the server knows
+    if (length < 4 || length > 4 + maxHandshakeBytes) {
+        return status = Status::rejected;
+    }
+    if (bytes.size() < 4 + length) {
+        return status;
+    }
+    sf::Packet packet;
+    packet.append(bytes.data() + 4, length);
+    return status = decodeHandshake(packet, result) ? Status::accepted : Status::rejected;
+}
+
+// ---- MissionTrain
+
+MissionTrain readMissionTrain(const std::string& dtcPath, const std::string& briefingPath) {
+    MissionTrain train;
+    readCartridge(dtcPath, train);
+    readBriefing(briefingPath, train);
+    return train;
+}
+
+// ---- WireFrame
+
+void WireFrame::set(const sf::Packet& packet) {
+    const std::size_t size = packet.getDataSize();
+    bytes.resize(4 + size);
+    const std::uint32_t length = htonl(static_cast<std::uint32_t>(size));
+    std::memcpy(bytes.data(), &length, 4);
+    if (size > 0) {
+        std::memcpy(bytes.data() + 4, packet.getData(), size);
+    }
+}
+
+bool WireFrame::sendTo(KIVOSocket& socket, std::chrono::milliseconds limit) const {
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t result =
+            ::send(socket.handle(), bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (result > 0) {
+            sent += static_cast<std::size_t>(result);
+            continue;
+        }
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd writable{socket.handle(), POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&writable, 1, static_cast<int>(left.count())) <= 0 ||
+            (writable.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- KIVO_server
+
+struct KIVO_server::Pending {
+    std::unique_ptr<KIVOSocket> socket;
+    HandshakeReader reader;
+    Clock::time_point deadline;
+};
+
+KIVO_server& KIVO_server::instance() {
+    static KIVO_server server;
+    return server;
+}
+
+KIVO_server::~KIVO_server() {
+    stop();
+}
+
+int KIVO_server::flightClientCount() const {
+    std::lock_guard<std::mutex> lock(flightClientsMutex);
+    return static_cast<int>(flightClients.size());
+}
+
+int KIVO_server::textureClientCount() const {
+    std::lock_guard<std::mutex> lock(textureClientsMutex);
+    return static_cast<int>(textureClients.size());
+}
+
+void KIVO_server::readSettings() {
+    auto held = configDocument.lock();
+    const tinyxml2::XMLElement* apps = configDocument.FirstChildElement("APPS");
+    const tinyxml2::XMLElement* server = apps ? firstChildElement(apps, "Server") : nullptr;
+    const tinyxml2::XMLElement* client = apps ? firstChildElement(apps, "Client") : nullptr;
+    keyServer = getChildText(server, "keyserver") == "true";
+    textureHook = getChildText(server, "texturehook") == "true";
+    const char* portText = server ? server->Attribute("port") : nullptr;
+    const int portValue = portText ? std::atoi(portText) : 0;
+    port = portValue > 0 && portValue <= 65535 ? static_cast<std::uint32_t>(portValue) : defaultPort;
+    const char* rateText = server ? server->Attribute("refreshRate") : nullptr;
+    const double rate = rateText ? std::atof(rateText) : 0.0;
+    period = std::isfinite(rate) && rate > 0 ? static_cast<float>(1.0 / rate) : 1.0f / 30.0f;
+    sendLimit = std::chrono::milliseconds(static_cast<int>(std::clamp(4000.0 * period, 100.0, 2000.0)));
+    runServer = client != nullptr && client->Attribute("runserver") != nullptr &&
+                std::string(client->Attribute("runserver")) == "true";
+}
+
+void KIVO_server::start() {
+    if (running) {
+        return;
+    }
+    if (acceptThread.joinable()) {
+        joinAndClean();
+    }
+    startRoleLog(LogServer, "KIVO server");
+    readSettings();
+    {
+        std::lock_guard<std::mutex> lock(flightClientsMutex);
+        flightClients.clear();
+        flightMachines = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(textureClientsMutex);
+        textureClients.clear();
+        textureMachines = 0;
+        for (auto& region : regions) {
+            region.reset();
+        }
+    }
+    extractionState = 2;
+    serverState = ServerStopped;
+    running = true;
+    dedState = DedScrapeState{};
+    textureSize = 0;
+    wholeSize = 0;
+    dtcPending = true;
+    textureInfoPending = true;
+    acceptThread = std::thread(&KIVO_server::acceptLoop, this);
+}
+
+void KIVO_server::stop() {
+    if (!running && !acceptThread.joinable()) {
+        return;
+    }
+    if (running) {
+        sendQuit();
+    }
+    running = false;
+    joinAndClean();
+}
+
+void KIVO_server::joinAndClean() {
+    // The accept thread starts the others, so it is joined first.
+    if (acceptThread.joinable()) {
+        acceptThread.join();
+    }
+    if (textureThread.joinable()) {
+        textureThread.join();
+    }
+    if (flightThread.joinable()) {
+        flightThread.join();
+    }
+    if (keyServerStarted) {
+        stopKeyServer();
+        keyServerStarted = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(flightClientsMutex);
+        for (auto& client : flightClients) {
+            client->disconnect();
+        }
+        flightClients.clear();
+        flightMachines = 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(textureClientsMutex);
+        for (auto& client : textureClients) {
+            client->disconnect();
+        }
+        textureClients.clear();
+        textureMachines = 0;
+        for (auto& region : regions) {
+            region.reset();
+        }
+    }
+    intellivibeArea.close();
+    area1.close();
+    area2.close();
+    textureArea.close();
+    serverState = ServerStopped;
+}
+
+// ---- accept thread
+
+void KIVO_server::acceptLoop() {
+    writeLog(LogServer, "Start accepting connections.");
+    if (keyServer) {
+        keyServerStarted = startKeyServer();
+    }
+    textureExtraction = textureHook || checkExportRttTextures(true);
+    serverState = ServerWaitingForSimulator;
+    const bool ready = runServer ? waitForLocalClient() : waitForSimulator() == 1;
+    if (!ready) {
+        running = false;
+        return;
+    }
+    serverState = ServerServing;
+    writeLog(LogServer, "Connected to Falcon");
+    if (!listenOnPort()) {
+        running = false;
+        // nothing is served, so the state says so
+        serverState = ServerStopped;
+        showMessage("Could not listen on port " + std::to_string(port), 16);
+        return;
+    }
+    flightThread = std::thread(&KIVO_server::flightDataLoop, this);
+    if (textureExtraction) {
+        textureThread = std::thread(&KIVO_server::textureLoop, this);
+    }
+    acceptConnections();
+    closeListener();
+    writeLog(LogServer, "Stop accepting connections.");
+}
+
+bool KIVO_server::openAreas() {
+    if (!intellivibeArea.isOpen()) {
+        intellivibeArea.openReadOnly(simIntellivibeName, sizeof(SimIntellivibeData));
+    }
+    if (!area1.isOpen()) {
+        area1.openReadOnly(simFlightDataName, sizeof(SimFlightData));
+    }
+    if (!area2.isOpen()) {
+        area2.openReadOnly(simFlightData2Name, sizeof(SimFlightData2));
+    }
+    if (textureExtraction && !textureArea.isOpen()) {
+        pixelOffset = textureHook ? 0 : simTextureHeaderBytes;
+        textureArea.openReadOnly(textureHook ? hookTextureName : simTextureName);
+    }
+    return intellivibeArea.isOpen() && area1.isOpen() && area2.isOpen() &&
+           (!textureExtraction || textureArea.isOpen());
+}
+
+int KIVO_server::waitForSimulator() {
+    const auto step = std::chrono::microseconds(1000000 / 60);
+    while (running) {
+        const Clock::time_point began = Clock::now();
+        simulatorWindow = platform::findSimulatorWindow();
+        if (simulatorWindow != 0 && openAreas()) {
+            return 1;
+        }
+        std::this_thread::sleep_until(began + step);
+    }
+    return 3;
+}
+
+bool KIVO_server::waitForLocalClient() {
+    // The client maps first; the server's own mappings of the same areas follow.
+    while (running) {
+        if (SharedMemoryExtractor::instance().openState() == 1 && openAreas()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool KIVO_server::listenOnPort() {
+    {
+        auto held = configDocument.lock();
+        const tinyxml2::XMLElement* apps = configDocument.FirstChildElement("APPS");
+        const tinyxml2::XMLElement* server = apps ? firstChildElement(apps, "Server") : nullptr;
+        const char* portText = server ? server->Attribute("port") : nullptr;
+        const int value = portText ? std::atoi(portText) : 0;
+        if (value > 0 && value <= 65535) {
+            port = static_cast<std::uint32_t>(value);
+        }
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        closeListener();
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // a restart right after stop must not wait for the old connections' TIME_WAIT
+        const int yes = 1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (listener >= 0 && ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
+            ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(listener, SOMAXCONN) == 0) {
+            return true;
+        }
+        if (attempt == 0) {
+            writeLog(LogServer,
+                     "Error listening on port " + std::to_string(port) + ", trying to reset socket.");
+        }
+    }
+    closeListener();
+    return false;
+}
+
+void KIVO_server::closeListener() {
+    if (listener >= 0) {
+        ::close(listener);
+        listener = -1;
+    }
+}
+
+void KIVO_server::acceptConnections() {
+    // Handshakes are read as their bytes arrive, so a silent peer never holds up the others or stop.
+    std::vector<Pending> pending;
+    std::vector<pollfd> watched;
+    while (running) {
+        watched.assign(1, pollfd{listener, POLLIN, 0});
+        for (const Pending& connection : pending) {
+            watched.push_back(pollfd{connection.socket->handle(), POLLIN, 0});
+        }
+        if (::poll(watched.data(), watched.size(), acceptPollMs) < 0 && errno != EINTR) {
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        std::vector<Pending> waiting;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            Pending& connection = pending[i];
+            const bool readable = (watched[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            if (readable && !readHandshake(connection)) {
+                connection.socket->disconnect();
+            } else if (connection.reader.wanted() == 0) {
+                connection.socket->setBlocking(true);
+                dispatch(std::move(connection.socket), connection.reader.handshake());
+            } else if (now > connection.deadline) {
+                connection.socket->disconnect();
+            } else {
+                waiting.push_back(std::move(connection));
+            }
+        }
+        pending = std::move(waiting);
+        if ((watched[0].revents & POLLIN) != 0) {
+            takeConnection(pending);
+        }
+    }
+    for (Pending& connection : pending) {
+        connection.socket->disconnect();
+    }
+}
+
+void KIVO_server::takeConnection(std::vector<Pending>& pending) {
+    const int handle = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (handle < 0) {
+        return;
+    }
+    if (pending.size() >= maxPendingHandshakes) {
+        ::close(handle);
+        return;
+    }
+    auto socket = std::make_unique<KIVOSocket>();
+    socket->adopt(handle);
+    pending.push_back(Pending{std::move(socket), HandshakeReader(), Clock::now() + handshakeTimeout});
+}
+
+bool KIVO_server::readHandshake(Pending& connection) {
+    unsigned char buffer[4 + 4 + maxHandshakeBytes];
+    const std::size_t wanted = std::min(connection.reader.wanted(), sizeof buffer);
+    const ssize_t received = ::recv(connection.socket->handle(), buffer, wanted, MSG_DONTWAIT);
+    if (received < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+    if (received == 0) {
+        return false;
+    }
+    return connection.reader.feed(buffer, static_cast<std::size_t>(received)) !=
+           HandshakeReader::Status::rejected;
+}
+
+void KIVO_server::dispatch(std::unique_ptr<KIVOSocket> socket, const Handshake& handshake) {
+    socket->kind = handshake.kind;
+    if (handshake.texture) {
+        std::lock_guard<std::mutex> lock(textureClientsMutex);
+        if (handshake.kind == fullClientKind) {
+            writeLog(LogServer, "New TEXTURE client connected");
+        } else {
+            if (!regions[handshake.kind]) {
+                regions[handshake.kind] = std::make_unique<TextureRegion>();
+            }
+            writeLog(LogServer, "New MICRO client connected");
+        }
+        textureClients.push_back(std::move(socket));
+        recountTexture();
+    } else {
+        std::lock_guard<std::mutex> lock(flightClientsMutex);
+        writeLog(LogServer, handshake.kind == lightClientKind ? "TINY FLIGHT DATA client connected"
+                                                              : "New FLIGHT DATA client connected");
+        flightClients.push_back(std::move(socket));
+        recountFlight();
+    }
+    dtcPending = true;
+    textureInfoPending = true;
+}
+
+// ---- flight-data thread
+
+void KIVO_server::flightDataLoop() {
+    writeLog(LogServer, "Flight data extraction start.");
+    Clock::time_point cycle = Clock::now();
+    while (running) {
+        bool haveClients = false;
+        {
+            std::lock_guard<std::mutex> lock(flightClientsMutex);
+            haveClients = !flightClients.empty();
+        }
+        const int state = runServer ? pollLocalClient(haveClients) : poll();
+        extractionState = state;
+        if (state == 0) {
+            break;
+        }
+        // Under a stream of connections the train would otherwise take the place of every message.
+        if (state == 1 && dtcPending) {
+            sendDtcHeader();
+        }
+        if (state == 2) {
+            dtcPending = true;
+        }
+        sendFlightData();
+        pace(cycle);
+    }
+    {
+        std::lock_guard<std::mutex> lock(flightClientsMutex);
+        for (auto& client : flightClients) {
+            client->disconnect();
+        }
+        flightClients.clear();
+        recountFlight();
+    }
+    writeLog(LogServer, "Flight data extraction stop.");
+}
+
+int KIVO_server::poll() {
+    simulatorWindow = platform::findSimulatorWindow();
+    if (simulatorWindow == 0) {
+        return 0;
+    }
+    const auto* view = reinterpret_cast<const SimIntellivibeData*>(intellivibeArea.data());
+    if (view != nullptr && view->in3dCockpit != 0 && view->ejecting == 0) {
+        buildFlightDataMessage(flightPacket, *reinterpret_cast<const SimFlightData*>(area1.data()),
+                               *reinterpret_cast<const SimFlightData2*>(area2.data()), dedState);
+        flightFrame.set(flightPacket);
+        return 1;
+    }
+    buildStatusMessage(flightPacket, statusUi);
+    flightFrame.set(flightPacket);
+    return 2;
+}
+
+int KIVO_server::pollLocalClient(bool build) {
+    if (flightData.dataValid) {
+        if (build) {
+            buildFlightDataMessage(flightPacket, *reinterpret_cast<const SimFlightData*>(area1.data()),
+                                   *reinterpret_cast<const SimFlightData2*>(area2.data()), dedState);
+            flightFrame.set(flightPacket);
+        }
+        return 1;
+    }
+    buildStatusMessage(flightPacket, statusUi);
+    flightFrame.set(flightPacket);
+    return 2;
+}
+
+void KIVO_server::sendFlightData() {
+    std::lock_guard<std::mutex> lock(flightClientsMutex);
+    sf::Packet lights;
+    WireFrame lightsFrame;
+    const bool lightsBuilt = buildLightsMessage(lights, reinterpret_cast<const SimFlightData*>(area1.data()));
+    if (lightsBuilt) {
+        lightsFrame.set(lights);
+    }
+    for (auto at = flightClients.begin(); at != flightClients.end() && running;) {
+        KIVOSocket& client = **at;
+        if (client.kind == lightClientKind && !lightsBuilt) {
+            ++at;
+            continue;
+        }
+        const WireFrame& frame = client.kind == lightClientKind ? lightsFrame : flightFrame;
+        if (!frame.sendTo(client, sendLimit)) {
+            drop(flightClients, at, fightDataDisconnected);
+        } else {
+            ++at;
+        }
+    }
+}
+
+void KIVO_server::sendDtcHeader() {
+    CampaignInfo mission;
+    MissionHeader header;
+    header.theater = getCurrentTheater();
+    if (detectMission(mission, simulatorWindow.load() != 0)) {
+        header.bullseyeX = mission.bullseyeX;
+        header.bullseyeY = mission.bullseyeY;
+    }
+    sf::Packet packet;
+    buildMissionHeader(packet, header);
+    std::lock_guard<std::mutex> lock(flightClientsMutex);
+    sendDtc(packet);
+}
+
+void KIVO_server::sendDtc(const sf::Packet& header) {
+    bool anyFull = false;
+    for (const auto& client : flightClients) {
+        anyFull = anyFull || client->kind == fullClientKind;
+    }
+    if (!anyFull) {
+        dtcPending = false;
+        return;
+    }
+    // The files are the same for every client in this cycle, so the train is built once.
+    const MissionTrain train = readMissionTrain(pilotDtcPath(), briefingPath());
+    std::vector<WireFrame> frames;
+    frames.reserve(1 + trainPackets);
+    sf::Packet packet;
+    const auto add = [&frames](const sf::Packet& built) {
+        frames.emplace_back();
+        frames.back().set(built);
+    };
+    add(header);
+    for (const SteerpointItem& item : train.steerpoints) {
+        buildSteerpointItem(packet, item);
+        add(packet);
+    }
+    for (const LinePointItem& item : train.linePoints) {
+        buildLinePointItem(packet, item);
+        add(packet);
+    }
+    for (const PptItem& item : train.ppts) {
+        buildPptItem(packet, item);
+        add(packet);
+    }
+    buildIntegerItem(packet, train.alowAgl);
+    add(packet);
+    buildIntegerItem(packet, train.alowMsl);
+    add(packet);
+    buildFloatItem(packet, train.bingo);
+    add(packet);
+    for (const BriefingRowItem& item : train.briefing) {
+        buildBriefingRowItem(packet, item);
+        add(packet);
+    }
+    for (auto at = flightClients.begin(); at != flightClients.end();) {
+        KIVOSocket& client = **at;
+        if (client.kind != fullClientKind) {
+            ++at;
+            continue;
+        }
+        // One failed packet ends the train for that client: the rest would each wait for the time-out.
+        const bool delivered =
+            std::all_of(frames.begin(), frames.end(),
+                        [&client, this](const WireFrame& frame) { return frame.sendTo(client, sendLimit); });
+        if (!delivered) {
+            drop(flightClients, at, fightDataDisconnected);
+            continue;
+        }
+        writeLog(LogServer, "SendDTC and briefing to client: " + client.getRemoteAddress().toString());
+        ++at;
+    }
+    dtcPending = false;
+}
+
+// ---- texture thread
+
+void KIVO_server::textureLoop() {
+    writeLog(LogServer, "Texture data extraction start.");
+    Clock::time_point cycle = Clock::now();
+    while (running) {
+        bool haveClients = false;
+        {
+            std::lock_guard<std::mutex> lock(textureClientsMutex);
+            haveClients = !textureClients.empty();
+        }
+        if (haveClients) {
+            const int state = extractionState;
+            if (state == 0) {
+                break;
+            }
+            // The frame follows in the same cycle, so that clients connecting all the time cannot starve
+            // the others of frames.
+            if (state == 1 && textureInfoPending) {
+                sendTextureInfo();
+            }
+            {
+                std::lock_guard<std::mutex> lock(textureClientsMutex);
+                if (state == 1) {
+                    buildTextureMessage();
+                    updateRegions();
+                } else {
+                    textureInfoPending = true;
+                    buildStatusMessage(texturePacket, statusUi);
+                    textureFrame.set(texturePacket);
+                }
+                sendTextures();
+            }
+        }
+        pace(cycle);
+    }
+    {
+        std::lock_guard<std::mutex> lock(textureClientsMutex);
+        for (auto& client : textureClients) {
+            client->disconnect();
+        }
+        textureClients.clear();
+        recountTexture();
+    }
+    writeLog(LogServer, "Texture data extraction stop.");
+}
+
+void KIVO_server::sendTextureInfo() {
+    writeLog(LogServer, "Sending texture infos to all clients...");
+    loadTextureRects();
+    // The size of the whole-texture frame is fixed by the first update of the run, as clients make their
+    // texture only once per run.
+    if (wholeSize <= 0 && sizeAccepted(textureSize)) {
+        wholeSize = textureSize;
+    }
+    TextureInfo info;
+    info.size = textureSize;
+    for (int i = 0; i < rttDisplayCount; ++i) {
+        info.rects[4 * i] = rects[i].left;
+        info.rects[4 * i + 1] = rects[i].top;
+        info.rects[4 * i + 2] = rects[i].width;
+        info.rects[4 * i + 3] = rects[i].height;
+    }
+    textureInfoPending = false;
+    std::lock_guard<std::mutex> lock(textureClientsMutex);
+    buildTextureInfoMessage(texturePacket, info);
+    textureFrame.set(texturePacket);
+    setupRegions();
+    for (auto at = textureClients.begin(); at != textureClients.end();) {
+        if (!textureFrame.sendTo(**at, sendLimit)) {
+            drop(textureClients, at, textureDisconnected);
+        } else {
+            ++at;
+        }
+    }
+    writeLog(LogServer, "done sending texture infos.");
+}
+
+bool KIVO_server::loadTextureRects() {
+    const auto* view = reinterpret_cast<const SimFlightData2*>(area2.data());
+    const std::int16_t aircraft = view != nullptr ? view->vehicleAcd : std::int16_t{0};
+    if (!getCockpitRttRects(aircraft, rects, textureSize)) {
+        writeLog(LogGeneral,
+                 "Unable to get cockpit texture coordinates for ACD = " + std::to_string(aircraft));
+        return false;
+    }
+    return true;
+}
+
+void KIVO_server::setupRegions() {
+    // Crops are clipped to the texture, so a rectangle reaching beyond it never reads outside the frame.
+    const sf::IntRect texture(0, 0, std::max(textureSize, 0), std::max(textureSize, 0));
+    for (std::size_t kind = 0; kind < regions.size(); ++kind) {
+        if (regions[kind]) {
+            sf::IntRect clipped;
+            const sf::IntRect rect = rects[static_cast<int>(handshakeDisplayRects[kind])];
+            regions[kind]->rect = rect.intersects(texture, clipped) ? clipped : sf::IntRect();
+        }
+    }
+}
+
+void KIVO_server::buildTextureMessage() {
+    if (textureArea.isOpen() && !textureArea.isCurrent()) {
+        textureArea.close();
+        textureArea.openReadOnly(textureHook ? hookTextureName : simTextureName);
+    }
+    const std::size_t mapped = textureArea.size();
+    const bool built = textureArea.isOpen() && mapped > static_cast<std::size_t>(pixelOffset) &&
+                       wholeBuilder.buildWhole(texturePacket, textureArea.data() + pixelOffset,
+                                               mapped - pixelOffset, wholeSize);
+    if (!built) {
+        buildStatusMessage(texturePacket, statusUi);
+    }
+    textureFrame.set(texturePacket);
+}
+
+void KIVO_server::updateRegions() {
+    std::array<bool, handshakeDisplays.size()> used{};
+    for (const auto& client : textureClients) {
+        if (client->kind >= 0 && client->kind < static_cast<int>(used.size())) {
+            used[client->kind] = true;
+        }
+    }
+    const std::size_t mapped = textureArea.size();
+    sf::Packet packet;
+    for (std::size_t kind = 0; kind < regions.size(); ++kind) {
+        TextureRegion* region = regions[kind].get();
+        if (region == nullptr || !used[kind]) {
+            continue;
+        }
+        const bool built = textureArea.isOpen() && mapped > static_cast<std::size_t>(pixelOffset) &&
+                           region->builder.buildCrop(packet, textureArea.data() + pixelOffset,
+                                                     mapped - pixelOffset, textureSize, region->rect);
+        if (!built) {
+            buildStatusMessage(packet, statusUi);
+        }
+        region->frame.set(packet);
+    }
+}
+
+void KIVO_server::sendTextures() {
+    const bool inCockpit = extractionState == 1;
+    for (auto at = textureClients.begin(); at != textureClients.end() && running;) {
+        KIVOSocket& client = **at;
+        const WireFrame* frame = &textureFrame;
+        if (client.kind != fullClientKind) {
+            const TextureRegion* region = regions[client.kind].get();
+            if (region == nullptr || (inCockpit && region->frame.empty())) {
+                ++at;
+                continue;
+            }
+            frame = inCockpit ? &region->frame : &uiFrame();
+        }
+        if (!frame->sendTo(client, sendLimit)) {
+            drop(textureClients, at, textureDisconnected);
+        } else {
+            ++at;
+        }
+    }
+}
+
+// ---- shared
+
+void KIVO_server::sendQuit() {
+    const WireFrame quit = statusFrame(statusQuit);
+    {
+        std::lock_guard<std::mutex> lock(flightClientsMutex);
+        for (auto& client : flightClients) {
+            quit.sendTo(*client, sendLimit);
+        }
+    }
+    std::lock_guard<std::mutex> lock(textureClientsMutex);
+    for (auto& client : textureClients) {
+        quit.sendTo(*client, sendLimit);
+    }
+}
+
+void KIVO_server::drop(Clients& clients, Clients::iterator& at, const char* line) {
+    (*at)->disconnect();
+    at = clients.erase(at);
+    if (&clients == &flightClients) {
+        recountFlight();
+    } else {
+        recountTexture();
+    }
+    writeLog(LogServer, line);
+}
+
+void KIVO_server::recountFlight() {
+    flightMachines = machinesOf(flightClients, true);
+}
+
+void KIVO_server::recountTexture() {
+    textureMachines = machinesOf(textureClients, false);
+}
+
+void KIVO_server::pace(Clock::time_point& cycle) const {
+    const auto length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(period));
+    std::this_thread::sleep_until(cycle + length);
+    cycle = Clock::now();
+}

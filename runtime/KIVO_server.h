@@ -1,0 +1,207 @@
+#pragma once
+
+// The data server: streams the simulator's flight data, mission data and cockpit texture to display
+// clients on other machines, and starts the key server beside it.
+
+#include "platform/SharedMemory.h"
+#include "simlink/CockpitRtt.h"
+#include "simlink/FlightDataRecord.h"
+#include "simlink/NetworkMessages.h"
+
+#include <SFML/Network/IpAddress.hpp>
+#include <SFML/Network/TcpSocket.hpp>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One client connection with the kind its handshake asked for.
+class KIVOSocket : public sf::TcpSocket {
+public:
+    ~KIVOSocket() override = default;
+    // Takes over a connection the server's own listener accepted.
+    void adopt(sf::SocketHandle handle) { create(handle); }
+    // The system's descriptor, for waiting on it and for its time-outs.
+    sf::SocketHandle handle() const { return getHandle(); }
+
+    // fullClientKind, lightClientKind on the flight list, or 0 to 5 for a single-display client.
+    int kind = fullClientKind;
+};
+
+// Reads a client's handshake packet from the bytes as they arrive, without trusting its length field.
+class HandshakeReader {
+public:
+    enum class Status { incomplete, accepted, rejected };
+
+    // How many more bytes the packet needs; never more than a whole handshake.
+    std::size_t wanted() const;
+    // Takes up to wanted() bytes; more are refused as a broken handshake.
+    Status feed(const unsigned char* data, std::size_t size);
+    // What the handshake asked for, once accepted.
+    const Handshake& handshake() const { return result; }
+
+private:
+    std::vector<unsigned char> bytes;
+    Handshake result;
+    Status status = Status::incomplete;
+};
+
+// The mission data that follows message kind 5, as the pilot's files give it.
+struct MissionTrain {
+    std::array<SteerpointItem, trainSteerpoints> steerpoints{};
+    std::array<LinePointItem, trainLinePoints> linePoints{};
+    std::array<PptItem, trainPpts> ppts{};
+    std::int32_t alowAgl = 500;
+    std::int32_t alowMsl = 14000;
+    float bingo = 0;
+    std::array<BriefingRowItem, trainBriefingRows> briefing{};
+};
+
+// Reads the pilot's data-cartridge file and the briefing; missing values and rows get their defaults.
+MissionTrain readMissionTrain(const std::string& dtcPath, const std::string& briefingPath);
+
+// A packet in its wire form (length field first), built once and sent unchanged to many clients.
+class WireFrame {
+public:
+    void set(const sf::Packet& packet);
+    bool empty() const { return bytes.empty(); }
+    // True only when every byte went out within limit; a client that stops reading is given up on then,
+    // instead of holding up the others.
+    bool sendTo(KIVOSocket& socket, std::chrono::milliseconds limit) const;
+
+private:
+    std::vector<char> bytes;
+};
+
+// Server states.
+enum ServerState : int { ServerStopped = 0, ServerWaitingForSimulator = 1, ServerServing = 2 };
+
+class KIVO_server {
+public:
+    // The one data server, built on first use.
+    static KIVO_server& instance();
+    KIVO_server(const KIVO_server&) = delete;
+    KIVO_server& operator=(const KIVO_server&) = delete;
+
+    // Reads the settings and starts the accept thread, which waits for the simulator and then serves.
+    // Callers test isRunning first.
+    void start();
+    // Says "QUIT" to every client, ends every thread and closes every connection. Also cleans up after a
+    // run whose accept thread ended by itself.
+    void stop();
+
+    // True between start and stop, false again when the server gave up (no simulator, no port).
+    bool isRunning() const { return running.load(); }
+    // One of ServerState.
+    int getServerState() const { return serverState.load(); }
+    // Client machines: distinct addresses of the full and light connections, counted per list.
+    int getClientCount() const { return flightMachines.load() + textureMachines.load(); }
+    // Connections on each list; single-display clients included.
+    int flightClientCount() const;
+    int textureClientCount() const;
+    // The last poll result: 0 simulator gone, 1 3D cockpit shown, 2 elsewhere.
+    int getExtractionState() const { return extractionState.load(); }
+
+private:
+    KIVO_server() = default;
+    ~KIVO_server();
+
+    using Clients = std::list<std::unique_ptr<KIVOSocket>>;
+    struct Pending;
+    // One crop of the texture for the single-display clients of a kind, compressed once per cycle.
+    struct TextureRegion {
+        sf::IntRect rect;
+        TextureMessageBuilder builder;
+        WireFrame frame;
+    };
+
+    void readSettings();
+    void acceptLoop();
+    bool openAreas();
+    int waitForSimulator();
+    bool waitForLocalClient();
+    bool listenOnPort();
+    void closeListener();
+    void acceptConnections();
+    void takeConnection(std::vector<Pending>& pending);
+    bool readHandshake(Pending& connection);
+    void dispatch(std::unique_ptr<KIVOSocket> socket, const Handshake& handshake);
+
+    void flightDataLoop();
+    int poll();
+    int pollLocalClient(bool build);
+    void sendFlightData();
+    void sendDtcHeader();
+    void sendDtc(const sf::Packet& header);
+
+    void textureLoop();
+    void sendTextureInfo();
+    bool loadTextureRects();
+    void setupRegions();
+    void buildTextureMessage();
+    void updateRegions();
+    void sendTextures();
+
+    void sendQuit();
+    void joinAndClean();
+    void drop(Clients& clients, Clients::iterator& at, const char* line);
+    void recountFlight();
+    void recountTexture();
+    void pace(std::chrono::steady_clock::time_point& cycle) const;
+
+    std::atomic<bool> running{false};
+    bool keyServer = false;
+    bool keyServerStarted = false;
+    bool runServer = false;
+    bool textureExtraction = false;
+    bool textureHook = false;
+    float period = 1.0f / 30.0f;
+    std::chrono::milliseconds sendLimit{250};
+    std::atomic<int> extractionState{2};
+    std::atomic<int> serverState{ServerStopped};
+    std::atomic<int> flightMachines{0};
+    std::atomic<int> textureMachines{0};
+    int listener = -1;
+    std::uint32_t port = 0;
+    std::atomic<bool> dtcPending{true};
+    std::atomic<bool> textureInfoPending{true};
+
+    // The server maps the simulator's areas itself, so that a display client of the same process that
+    // closes its own mappings never pulls them from under the server's threads.
+    platform::SharedMemory intellivibeArea;
+    platform::SharedMemory area1;
+    platform::SharedMemory area2;
+    platform::SharedMemory textureArea;
+    int pixelOffset = 0;
+
+    // Flight thread's own.
+    DedScrapeState dedState;
+    sf::Packet flightPacket;
+    WireFrame flightFrame;
+
+    // Texture thread's own, except regions, which textureClientsMutex guards.
+    RttRects rects{};
+    int textureSize = 0;
+    int wholeSize = 0;
+    TextureMessageBuilder wholeBuilder;
+    sf::Packet texturePacket;
+    WireFrame textureFrame;
+    std::array<std::unique_ptr<TextureRegion>, handshakeDisplays.size()> regions;
+
+    mutable std::mutex flightClientsMutex;
+    mutable std::mutex textureClientsMutex;
+    Clients flightClients;
+    Clients textureClients;
+
+    std::thread acceptThread;
+    std::thread flightThread;
+    std::thread textureThread;
+};

@@ -1,0 +1,595 @@
+// The data server on loopback with the simulator double in this process: handshakes and what each kind
+// of client receives, the silent peer, the client that stops reading, a port that is taken, stop with
+// clients connected, the server beside a local client, and the mission data read from the pilot's files.
+
+#include "RenderBench.h"
+#include "TempFolder.h"
+#include "tests/simlink/SimDoubleFixture.h"
+#include "tests/simlink/SimFixture.h"
+
+#include "Cockpit.h"
+#include "Prefix.h"
+#include "SimAreas.h"
+#include "SimWindow.h"
+
+#include "foundation/ConfigDocument.h"
+#include "foundation/Log.h"
+#include "runtime/KIVO_server.h"
+#include "simlink/FalconInstall.h"
+#include "simlink/SharedMemoryExtractor.h"
+
+#include <SFML/Network/SocketSelector.hpp>
+#include <SFML/Network/TcpListener.hpp>
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Predicate> bool waitFor(Predicate ready, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+unsigned short freePort() {
+    sf::TcpListener probe;
+    if (probe.listen(sf::Socket::AnyPort) != sf::Socket::Done) {
+        return 0;
+    }
+    return probe.getLocalPort();
+}
+
+// One client connection that reads whole packets with a time-out.
+class Connection {
+public:
+    // Connects without a handshake.
+    bool connect(unsigned short port) {
+        if (socket.connect(sf::IpAddress::LocalHost, port, sf::seconds(5)) != sf::Socket::Done) {
+            return false;
+        }
+        selector.add(socket);
+        return true;
+    }
+    bool open(unsigned short port, const std::string& handshake) {
+        if (!connect(port)) {
+            return false;
+        }
+        sf::Packet packet;
+        buildHandshake(packet, handshake);
+        return socket.send(packet) == sf::Socket::Done;
+    }
+    // False when nothing whole arrived in time or the server closed the connection.
+    bool receive(sf::Packet& packet, std::chrono::milliseconds limit = 5s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!selector.wait(sf::milliseconds(50))) {
+                continue;
+            }
+            const sf::Socket::Status status = socket.receive(packet);
+            if (status == sf::Socket::Done) {
+                return true;
+            }
+            if (status == sf::Socket::Disconnected || status == sf::Socket::Error) {
+                closed = true;
+                return false;
+            }
+        }
+        return false;
+    }
+    // The next packet of a kind, skipping others; false when none came in time.
+    bool receiveKind(MessageKind kind, sf::Packet& packet, std::chrono::milliseconds limit = 5s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!receive(packet, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     end - std::chrono::steady_clock::now()))) {
+                return false;
+            }
+            if (messageKind(packet) == kind) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The status text of the next kind-4 packet, "" when none came.
+    std::string nextStatus(std::chrono::milliseconds limit = 5s) {
+        sf::Packet packet;
+        std::string text;
+        if (receiveKind(MessageKind::status, packet, limit)) {
+            decodeStatusMessage(packet, text);
+        }
+        return text;
+    }
+    // True when the server closed the connection within the time, whatever came before.
+    bool closedByServer(std::chrono::milliseconds limit = 5s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        sf::Packet packet;
+        while (!closed && std::chrono::steady_clock::now() < end) {
+            receive(packet, 100ms);
+        }
+        return closed;
+    }
+
+    sf::TcpSocket socket;
+    sf::SocketSelector selector;
+    bool closed = false;
+};
+
+// A TCP connection whose receive buffer is tiny and which never reads.
+class NonReader {
+public:
+    explicit NonReader(unsigned short port) : handle(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int small = 4096;
+        ::setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~NonReader() { ::close(handle); }
+    bool send(const std::string& handshake) const {
+        sf::Packet packet;
+        buildHandshake(packet, handshake);
+        std::vector<unsigned char> wire(4 + packet.getDataSize());
+        const std::uint32_t length = htonl(static_cast<std::uint32_t>(packet.getDataSize()));
+        std::memcpy(wire.data(), &length, 4);
+        std::memcpy(wire.data() + 4, packet.getData(), packet.getDataSize());
+        return ::send(handle, wire.data(), wire.size(), 0) == static_cast<ssize_t>(wire.size());
+    }
+
+    int handle;
+    bool connected = false;
+};
+
+constexpr int textureSide = 256;
+
+class DataServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display);
+        std::string error;
+        ASSERT_TRUE(simdouble::layOutPrefix(prefix.path(), textureSide, error)) << error;
+        falconFolder = simdouble::installFolderOf(prefix.path());
+        ASSERT_TRUE(areas.create(textureSide, false, error)) << error;
+        ASSERT_TRUE(window.open("", 64, 64, error)) << error;
+        showCockpit(true);
+        areas.paintTexture(1, frame.area1);
+        port = freePort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override {
+        server.stop();
+        falconFolder = previousFalconFolder;
+        configDocument.clear();
+    }
+
+    void showCockpit(bool shown) {
+        frame.intellivibe.in3dCockpit = shown ? 1 : 0;
+        frame.area2.vehicleAcd = simdouble::aircraftNumber;
+        frame.area1.lightBits = 0x80000001u;
+        areas.publish(frame);
+    }
+
+    void configure(bool runServer = false) {
+        folder.write("conf/KIVO64.xml", "<?xml version=\"1.0\"?>\n<APPS version=\"1.2\">\n"
+                                        "<Server refreshRate=\"60\" port=\"" +
+                                            std::to_string(port) +
+                                            "\"><texturehook>false</texturehook>"
+                                            "<keyserver>false</keyserver></Server>\n"
+                                            "<Client refreshRate=\"60\" runserver=\"" +
+                                            (runServer ? "true" : "false") + "\"/>\n</APPS>\n");
+        ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
+    }
+
+    void startServing() {
+        configure();
+        server.start();
+        ASSERT_TRUE(waitFor([&] { return server.getServerState() == ServerServing; }, 10s));
+        // listening starts right after the state says serving
+        ASSERT_TRUE(waitFor([&] { return server.isRunning() && canConnect(); }, 10s));
+    }
+
+    bool canConnect() const {
+        sf::TcpSocket probe;
+        return probe.connect(sf::IpAddress::LocalHost, port, sf::seconds(1)) == sf::Socket::Done;
+    }
+
+    std::string serverLog() const {
+        std::ifstream file(logFilePath(LogServer));
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    const bool display = ensureDisplay();
+    SimulatorAreasLock areasLock;
+    TempProgramFolder folder;
+    TempFolder prefix;
+    ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
+    std::string previousFalconFolder = falconFolder;
+    simdouble::SimAreas areas;
+    simdouble::SimWindow window;
+    simdouble::SimFrame frame;
+    MessageRecorder boxes;
+    KIVO_server& server = KIVO_server::instance();
+    unsigned short port = 0;
+};
+
+// The texture's pixels inside rect, rows one after the other.
+std::vector<unsigned char> cropOf(const unsigned char* pixels, int side, const simdouble::CockpitRect& rect) {
+    std::vector<unsigned char> crop;
+    for (int row = rect.top; row < rect.top + rect.height; ++row) {
+        const unsigned char* start = pixels + (std::size_t(row) * side + rect.left) * 4;
+        crop.insert(crop.end(), start, start + std::size_t(rect.width) * 4);
+    }
+    return crop;
+}
+
+TEST_F(DataServer, EachHandshakeGetsItsMessagesAndClientsAreCountedByMachine) {
+    startServing();
+
+    Connection full;
+    ASSERT_TRUE(full.open(port, handshakeFlightData));
+    sf::Packet packet;
+    ASSERT_TRUE(full.receiveKind(MessageKind::missionData, packet));
+    MissionHeader header;
+    EXPECT_TRUE(decodeMissionHeader(packet, header));
+    EXPECT_EQ(header.theater, simdouble::theaterName);
+    // the train follows at once, then the flight data of the next cycle
+    for (int i = 0; i < trainSteerpoints; ++i) {
+        SteerpointItem item;
+        ASSERT_TRUE(full.receive(packet));
+        ASSERT_TRUE(decodeSteerpointItem(packet, item)) << "steerpoint " << i;
+    }
+    for (int i = trainSteerpoints; i < trainPackets; ++i) {
+        ASSERT_TRUE(full.receive(packet)) << "train packet " << i;
+    }
+    ASSERT_TRUE(full.receive(packet));
+    FlightDataRecord record;
+    ASSERT_TRUE(readFlightData(packet, record));
+    EXPECT_EQ(record.lightBits, 0x80000001u);
+
+    Connection light;
+    ASSERT_TRUE(light.open(port, handshakeLightFlightData));
+    ASSERT_TRUE(light.receiveKind(MessageKind::flightData, packet));
+    std::uint32_t bits[3] = {};
+    ASSERT_TRUE(readLightsMessage(packet, bits[0], bits[1], bits[2]));
+    EXPECT_EQ(bits[0], 0x80000001u);
+
+    Connection texture;
+    ASSERT_TRUE(texture.open(port, handshakeTexture));
+    ASSERT_TRUE(texture.receiveKind(MessageKind::textureInfo, packet));
+    TextureInfo info;
+    ASSERT_TRUE(decodeTextureInfo(packet, info));
+    EXPECT_EQ(info.size, textureSide);
+    ASSERT_TRUE(texture.receive(packet));
+    std::vector<unsigned char> whole(std::size_t(textureSide) * textureSide * 4);
+    ASSERT_EQ(decodeTextureMessage(packet, whole.data(), int(whole.size())), int(whole.size()));
+    EXPECT_EQ(std::memcmp(whole.data(), areas.texturePixels(), whole.size()), 0);
+
+    // machines are counted per list: flight and texture from one address give 2, more from it none
+    EXPECT_TRUE(waitFor([&] { return server.getClientCount() == 2; }, 5s)) << server.getClientCount();
+
+    for (std::size_t kind = 0; kind < handshakeDisplays.size(); ++kind) {
+        SCOPED_TRACE(handshakeDisplays[kind]);
+        Connection single;
+        ASSERT_TRUE(single.open(port, handshakeDisplays[kind]));
+        ASSERT_TRUE(single.receiveKind(MessageKind::textureInfo, packet));
+        ASSERT_TRUE(single.receiveKind(MessageKind::texture, packet));
+        const int display = static_cast<int>(handshakeDisplayRects[kind]);
+        const simdouble::CockpitRect rect = simdouble::displayRect(display, textureSide);
+        const std::vector<unsigned char> expected = cropOf(areas.texturePixels(), textureSide, rect);
+        std::vector<unsigned char> crop(expected.size() + 16);
+        ASSERT_EQ(decodeTextureMessage(packet, crop.data(), int(crop.size())), int(expected.size()));
+        crop.resize(expected.size());
+        EXPECT_EQ(crop, expected);
+    }
+    EXPECT_EQ(server.getClientCount(), 2);
+
+    Connection stranger;
+    ASSERT_TRUE(stranger.open(port, "WHATEVER"));
+    EXPECT_TRUE(stranger.closedByServer());
+
+    // outside the cockpit: full clients hear "UI", light ones keep their lamp words; back inside, the
+    // mission data and the texture information come again
+    showCockpit(false);
+    EXPECT_EQ(full.nextStatus(), statusUi);
+    EXPECT_EQ(texture.nextStatus(), statusUi);
+    ASSERT_TRUE(light.receiveKind(MessageKind::flightData, packet));
+    EXPECT_TRUE(readLightsMessage(packet, bits[0], bits[1], bits[2]));
+    showCockpit(true);
+    EXPECT_TRUE(full.receiveKind(MessageKind::missionData, packet));
+    EXPECT_TRUE(texture.receiveKind(MessageKind::textureInfo, packet));
+
+    EXPECT_NE(serverLog().find("New MICRO client connected"), std::string::npos);
+    EXPECT_NE(serverLog().find("TINY FLIGHT DATA client connected"), std::string::npos);
+}
+
+TEST_F(DataServer, SilentPeerAndNonReadingClientHoldUpNobody) {
+    // incompressible pixels, so that a client that stops reading fills its connection quickly
+    std::mt19937 noise(7);
+    unsigned char* pixels = areas.texturePixels();
+    for (std::size_t i = 0; i < std::size_t(textureSide) * textureSide * 4; ++i) {
+        pixels[i] = static_cast<unsigned char>(noise());
+    }
+    startServing();
+
+    Connection silent;
+    ASSERT_TRUE(silent.connect(port));
+    NonReader stuck(port);
+    ASSERT_TRUE(stuck.connected);
+    ASSERT_TRUE(stuck.send(handshakeTexture));
+
+    Connection reader;
+    ASSERT_TRUE(reader.open(port, handshakeTexture));
+    sf::Packet packet;
+    ASSERT_TRUE(reader.receiveKind(MessageKind::texture, packet)) << "the silent peer held up the handshakes";
+    ASSERT_TRUE(waitFor([&] { return server.textureClientCount() == 1; }, 20s))
+        << "the client that stops reading is still served";
+    EXPECT_NE(serverLog().find("Texture data client disconnected"), std::string::npos);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(reader.receiveKind(MessageKind::texture, packet)) << "frame " << i << " after the drop";
+    }
+    EXPECT_EQ(server.getClientCount(), 1);
+
+    // the silent peer is closed once its handshake is overdue
+    EXPECT_TRUE(silent.closedByServer(10s));
+}
+
+TEST_F(DataServer, TakenPortLeavesTheServerNotServingUntilTheNextStart) {
+    sf::TcpListener holder;
+    ASSERT_EQ(holder.listen(port), sf::Socket::Done);
+    configure();
+    server.start();
+    ASSERT_TRUE(waitFor([&] { return !server.isRunning(); }, 10s));
+    EXPECT_EQ(server.getServerState(), ServerStopped);
+    const std::string line = "Error listening on port " + std::to_string(port) + ", trying to reset socket.";
+    const std::string log = serverLog();
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+    ASSERT_TRUE(waitFor([&] { return !boxes.boxes().empty(); }, 5s));
+    EXPECT_EQ(boxes.boxes().back().text, "Could not listen on port " + std::to_string(port));
+    EXPECT_EQ(boxes.boxes().back().style, 16);
+
+    // the next start cleans up the ended run and serves once the port is free
+    holder.close();
+    server.start();
+    ASSERT_TRUE(waitFor([&] { return server.getServerState() == ServerServing && canConnect(); }, 10s));
+}
+
+TEST_F(DataServer, StopWithClientsConnectedSaysQuitReturnsAndCanStartAgainOnThePort) {
+    startServing();
+    Connection flight;
+    Connection texture;
+    ASSERT_TRUE(flight.open(port, handshakeFlightData));
+    ASSERT_TRUE(texture.open(port, handshakeTexture));
+    sf::Packet packet;
+    ASSERT_TRUE(flight.receiveKind(MessageKind::flightData, packet));
+    ASSERT_TRUE(texture.receiveKind(MessageKind::texture, packet));
+    Connection silent;
+    ASSERT_TRUE(silent.connect(port));
+    NonReader stuck(port);
+    ASSERT_TRUE(stuck.send(handshakeTexture));
+    std::this_thread::sleep_for(200ms);
+
+    auto stopped = std::async(std::launch::async, [&] { server.stop(); });
+    ASSERT_EQ(stopped.wait_for(20s), std::future_status::ready) << "stop hangs";
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.getServerState(), ServerStopped);
+    EXPECT_EQ(flight.nextStatus(), statusQuit);
+    EXPECT_EQ(texture.nextStatus(), statusQuit);
+    EXPECT_TRUE(flight.closedByServer());
+
+    // a new run listens on the same port at once
+    server.start();
+    ASSERT_TRUE(waitFor([&] { return server.getServerState() == ServerServing; }, 10s));
+    Connection again;
+    ASSERT_TRUE(waitFor([&] { return again.open(port, handshakeFlightData); }, 5s)) << serverLog();
+    EXPECT_TRUE(again.receiveKind(MessageKind::flightData, packet));
+    EXPECT_NE(serverLog().find("* KIVO server START"), std::string::npos);
+}
+
+TEST_F(DataServer, BesideALocalClientItWaitsForItAndSurvivesItsEnd) {
+    configure(true);
+    server.start();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(server.getServerState(), ServerWaitingForSimulator);
+    EXPECT_FALSE(canConnect()) << "listens before the local client opened the memory";
+
+    // what the local client does: open the areas, then mark the data valid in the cockpit
+    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+    extractor.resetForRun(true, false);
+    ASSERT_TRUE(waitFor([&] { return extractor.open() == 1; }, 5s));
+    flightData.dataValid = true;
+    ASSERT_TRUE(waitFor([&] { return server.getServerState() == ServerServing && canConnect(); }, 10s));
+    Connection flight;
+    Connection texture;
+    ASSERT_TRUE(flight.open(port, handshakeFlightData));
+    ASSERT_TRUE(texture.open(port, handshakeTexture));
+    sf::Packet packet;
+    ASSERT_TRUE(flight.receiveKind(MessageKind::flightData, packet));
+    ASSERT_TRUE(texture.receiveKind(MessageKind::texture, packet));
+
+    // the client ends its run and closes its mappings while the server goes on
+    extractor.close();
+    EXPECT_EQ(flight.nextStatus(), statusUi);
+    EXPECT_EQ(texture.nextStatus(), statusUi);
+    EXPECT_TRUE(server.isRunning());
+    server.stop();
+    EXPECT_EQ(flight.nextStatus(), statusQuit);
+}
+
+TEST_F(DataServer, OwnExtractionEndsWithTheSimulatorWindow) {
+    startServing();
+    Connection flight;
+    ASSERT_TRUE(flight.open(port, handshakeFlightData));
+    sf::Packet packet;
+    ASSERT_TRUE(flight.receiveKind(MessageKind::flightData, packet));
+    window.close();
+    EXPECT_TRUE(flight.closedByServer());
+    EXPECT_EQ(server.getExtractionState(), 0);
+    EXPECT_EQ(server.getServerState(), ServerServing);
+    EXPECT_TRUE(server.isRunning());
+}
+
+// ---- the handshake reader
+
+std::vector<unsigned char> wireOf(const sf::Packet& packet) {
+    std::vector<unsigned char> wire(4 + packet.getDataSize());
+    const std::uint32_t length = htonl(static_cast<std::uint32_t>(packet.getDataSize()));
+    std::memcpy(wire.data(), &length, 4);
+    std::memcpy(wire.data() + 4, packet.getData(), packet.getDataSize());
+    return wire;
+}
+
+std::vector<unsigned char> handshakeWire(const std::string& text) {
+    sf::Packet packet;
+    buildHandshake(packet, text);
+    return wireOf(packet);
+}
+
+TEST(HandshakeReader, AcceptsTheKnownNamesByteByByteAndRejectsTheRest) {
+    struct Case {
+        std::vector<unsigned char> wire;
+        HandshakeReader::Status expected;
+        bool texture;
+        int kind;
+    };
+    std::vector<unsigned char> overlong = {0xFF, 0xFF, 0xFF, 0xF0};
+    std::vector<unsigned char> innerCountTooLong = {0, 0, 0, 7, 0, 0, 0, 9, 'H', 'U', 'D'};
+    std::vector<unsigned char> tooShortForACount = {0, 0, 0, 2, 0, 0};
+    const std::vector<Case> cases = {
+        {handshakeWire("FLIGHTDATA"), HandshakeReader::Status::accepted, false, fullClientKind},
+        {handshakeWire("LIGHTFLIGHTDATA"), HandshakeReader::Status::accepted, false, lightClientKind},
+        {handshakeWire("TEXTURE"), HandshakeReader::Status::accepted, true, fullClientKind},
+        {handshakeWire("DED"), HandshakeReader::Status::accepted, true, 5},
+        {handshakeWire("texture"), HandshakeReader::Status::rejected, false, 0},
+        {handshakeWire(std::string(200, 'A')), HandshakeReader::Status::rejected, false, 0},
+        {overlong, HandshakeReader::Status::rejected, false, 0},
+        {innerCountTooLong, HandshakeReader::Status::rejected, false, 0},
+        {tooShortForACount, HandshakeReader::Status::rejected, false, 0},
+    };
+    for (const Case& c : cases) {
+        HandshakeReader reader;
+        HandshakeReader::Status status = HandshakeReader::Status::incomplete;
+        for (std::size_t i = 0; i < c.wire.size() && status == HandshakeReader::Status::incomplete; ++i) {
+            status = reader.feed(&c.wire[i], 1);
+        }
+        EXPECT_EQ(status, c.expected) << c.wire.size() << " bytes";
+        EXPECT_EQ(reader.wanted(), 0u);
+        if (status == HandshakeReader::Status::accepted) {
+            EXPECT_EQ(reader.handshake().texture, c.texture);
+            EXPECT_EQ(reader.handshake().kind, c.kind);
+        }
+    }
+    // bytes beyond the packet are not the handshake's
+    HandshakeReader reader;
+    std::vector<unsigned char> more = handshakeWire("HUD");
+    more.push_back('x');
+    EXPECT_EQ(reader.feed(more.data(), more.size()), HandshakeReader::Status::rejected);
+}
+
+// ---- the mission data
+
+class MissionFiles : public ::testing::Test {
+protected:
+    std::string cartridge(const std::string& text) const {
+        folder.write("Ghost.ini", text);
+        return folder.file("Ghost.ini");
+    }
+    std::string briefing(int rows) const {
+        std::string text = "Mission\nSteerpoints:\n\t#\tAction\tTime\t4\t5\t6\t7\t8\tAlt\n";
+        for (int i = 0; i < rows; ++i) {
+            text += "\t" + std::to_string(i + 1) + "\tNav\t08:00:" + std::to_string(10 + i) +
+                    "extra\t4\t5\t6\t7\t8\t" + std::to_string(100 * i) + "\n";
+        }
+        folder.write("Briefing.txt", text + "\nafter the table\n");
+        return folder.file("Briefing.txt");
+    }
+    TempFolder folder;
+};
+
+TEST_F(MissionFiles, CartridgeValuesAndDefaults) {
+    const MissionTrain train = readMissionTrain(cartridge("[STPT]\n"
+                                                          "target_0=100.5,200.25,3000,2\n"
+                                                          "target_1=0,0,0,0\n"
+                                                          "target_3=,,5,,6\n"
+                                                          "lineSTPT_0=7,8\n"
+                                                          "ppt_0=1,2,skipped,15000, LongThreatName\n"
+                                                          "ppt_1=1,2,3,4\n"
+                                                          "[ICP]\n"),
+                                                folder.file("none.txt"));
+    const SteerpointItem& first = train.steerpoints[0];
+    EXPECT_EQ(first.a, 200.25f);
+    EXPECT_EQ(first.b, 100.5f);
+    EXPECT_EQ(first.altitude, -3000.0f);
+    EXPECT_EQ(first.action, 2);
+    EXPECT_EQ(first.slot, 0);
+    EXPECT_EQ(train.steerpoints[1].slot, -1) << "four zeros";
+    EXPECT_EQ(train.steerpoints[2].slot, 2) << "missing key";
+    EXPECT_EQ(train.steerpoints[2].a, 0.0f);
+    // runs of commas are one separator
+    EXPECT_EQ(train.steerpoints[3].b, 5.0f);
+    EXPECT_EQ(train.steerpoints[3].a, 6.0f);
+    EXPECT_EQ(train.linePoints[0].a, 8.0f);
+    EXPECT_EQ(train.linePoints[0].b, 7.0f);
+    EXPECT_EQ(train.ppts[0].c, 15000.0f);
+    EXPECT_EQ(train.ppts[0].name, "LongThrea");
+    EXPECT_EQ(train.ppts[1].name, "");
+    EXPECT_EQ(train.ppts[2].name, " ");
+    EXPECT_EQ(train.alowAgl, 500);
+    EXPECT_EQ(train.alowMsl, 14000);
+    EXPECT_EQ(train.bingo, 0.0f);
+
+    const MissionTrain icp = readMissionTrain(
+        cartridge("[ICP]\nAlow AGL=300\nAlow MSL=9000\nBingo_Fuel=2500.5\n"), folder.file("none.txt"));
+    EXPECT_EQ(icp.alowAgl, 300);
+    EXPECT_EQ(icp.alowMsl, 9000);
+    EXPECT_EQ(icp.bingo, 2500.5f);
+
+    // a path the simulator's reader could not open gives every default
+    const MissionTrain far = readMissionTrain(folder.file(std::string(300, 'x')), "");
+    EXPECT_EQ(far.steerpoints[5].slot, 5);
+    EXPECT_EQ(far.alowAgl, 500);
+}
+
+TEST_F(MissionFiles, BriefingRowsAreCutOrFilledToTwentyFour) {
+    const struct {
+        int rows;
+        int real;
+    } cases[] = {{30, 24}, {3, 3}, {-1, 0}};
+    for (const auto& c : cases) {
+        const std::string path = c.rows < 0 ? folder.file("missing.txt") : briefing(c.rows);
+        const MissionTrain train = readMissionTrain("", path);
+        for (int i = 0; i < trainBriefingRows; ++i) {
+            const BriefingRowItem& row = train.briefing[i];
+            if (i < c.real) {
+                EXPECT_EQ(row.value, 100.0f * i) << c.rows << " rows, row " << i;
+                EXPECT_EQ(row.time, "08:00:" + std::to_string(10 + i).substr(0, 2)) << "cut to 8";
+            } else {
+                EXPECT_EQ(row.value, briefingFillerValue) << c.rows << " rows, row " << i;
+                EXPECT_EQ(row.time, "---");
+            }
+        }
+    }
+}
+
+} // namespace
