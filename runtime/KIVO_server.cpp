@@ -513,17 +513,7 @@ bool KIVO_server::listenOnPort() {
         }
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        closeListener();
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        // a restart right after stop must not wait for the old connections' TIME_WAIT
-        const int yes = 1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        if (listener >= 0 && ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0 &&
-            ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(listener, SOMAXCONN) == 0) {
+        if (listener.listenReusable(static_cast<unsigned short>(port)) == sf::Socket::Done) {
             return true;
         }
         if (attempt == 0) {
@@ -536,10 +526,7 @@ bool KIVO_server::listenOnPort() {
 }
 
 void KIVO_server::closeListener() {
-    if (listener >= 0) {
-        ::close(listener);
-        listener = -1;
-    }
+    listener.close();
 }
 
 void KIVO_server::acceptConnections() {
@@ -547,7 +534,7 @@ void KIVO_server::acceptConnections() {
     std::vector<Pending> pending;
     std::vector<pollfd> watched;
     while (running) {
-        watched.assign(1, pollfd{listener, POLLIN, 0});
+        watched.assign(1, pollfd{listener.handle(), POLLIN, 0});
         for (const Pending& connection : pending) {
             watched.push_back(pollfd{connection.socket->handle(), POLLIN, 0});
         }
@@ -581,7 +568,7 @@ void KIVO_server::acceptConnections() {
 }
 
 void KIVO_server::takeConnection(std::vector<Pending>& pending) {
-    const int handle = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int handle = ::accept4(listener.handle(), nullptr, nullptr, SOCK_CLOEXEC);
     if (handle < 0) {
         return;
     }

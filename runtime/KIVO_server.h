@@ -7,6 +7,7 @@
 #include "simlink/CockpitRtt.h"
 #include "simlink/FlightDataRecord.h"
 #include "simlink/NetworkMessages.h"
+#include "simlink/ReusableTcpListener.h"
 
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/TcpSocket.hpp>
@@ -169,7 +170,7 @@ private:
     std::atomic<int> serverState{ServerStopped};
     std::atomic<int> flightMachines{0};
     std::atomic<int> textureMachines{0};
-    int listener = -1;
+    ReusableTcpListener listener;
     std::uint32_t port = 0;
     std::atomic<bool> dtcPending{true};
     std::atomic<bool> textureInfoPending{true};

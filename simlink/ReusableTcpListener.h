@@ -8,4 +8,6 @@ class ReusableTcpListener : public sf::TcpListener {
 public:
     // Listens on every address at port (0: any free port) with address reuse on; Error when it cannot.
     sf::Socket::Status listenReusable(unsigned short port);
+    // The system's descriptor, for servers that wait on it with other descriptors.
+    sf::SocketHandle handle() const { return getHandle(); }
 };

@@ -434,7 +434,12 @@ TEST_F(DataServer, BesideALocalClientItWaitsForItAndSurvivesItsEnd) {
     EXPECT_EQ(texture.nextStatus(), statusUi);
     EXPECT_TRUE(server.isRunning());
     server.stop();
-    EXPECT_EQ(flight.nextStatus(), statusQuit);
+    // "UI" goes on being sent while the cockpit is not shown, so more of it may come before the end
+    std::string last;
+    do {
+        last = flight.nextStatus();
+    } while (last == statusUi);
+    EXPECT_EQ(last, statusQuit);
 }
 
 TEST_F(DataServer, OwnExtractionEndsWithTheSimulatorWindow) {

@@ -1,5 +1,6 @@
 #include "runtime/Tray.h"
 
+#include "InputTestDisplay.h"
 #include "TempFolder.h"
 
 #include "platform/SimulatorWindow.h"
@@ -133,6 +134,8 @@ TEST_F(Tray, ClosingTheTrayWindowLeavesTowardsTheUi) {
 }
 
 TEST_F(Tray, TheSimulatorWindowSeenAndThenGoneStopsBothRoles) {
+    // a display of its own: other tests' simulator doubles open windows of the same class
+    ASSERT_TRUE(useInputTestDisplay());
     std::unique_ptr<FalconDisplayWindow> simulator;
     bool found = false;
     const int result = runTrayWith([&](int tick) {
@@ -140,7 +143,7 @@ TEST_F(Tray, TheSimulatorWindowSeenAndThenGoneStopsBothRoles) {
             simulator = std::make_unique<FalconDisplayWindow>();
         }
         refreshSimulatorWindow();
-        if (simulatorWindow != 0 && !found) {
+        if (simulator && simulatorWindow != 0 && !found) {
             found = true;
             simulator->close();
         }
