@@ -174,8 +174,13 @@ std::string fileReply(const std::string& path, const fs::path& htdocs) {
     std::string body;
     if (kind.raw) {
         if (file) {
-            std::ifstream in(*file, std::ios::binary);
-            body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            // one read of the whole file: pictures can be large, and a character at a time is slow
+            std::ifstream in(*file, std::ios::binary | std::ios::ate);
+            const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+            body.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+            in.seekg(0);
+            in.read(body.data(), static_cast<std::streamsize>(body.size()));
+            body.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
         }
     } else {
         bool opened = false;
