@@ -16,6 +16,9 @@ std::vector<std::string> split(const std::string& text, char delimiter);
 // A copy of text with the first occurrence of what replaced by with.
 std::string replaceFirst(const std::string& text, const std::string& what, const std::string& with);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char c);
+
 bool charEqualsIgnoreCase(char a, char b);
 bool equalsIgnoreCase(const std::string& a, const std::string& b);
 

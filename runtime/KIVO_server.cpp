@@ -420,10 +420,7 @@ void KIVO_server::joinAndClean() {
             region.reset();
         }
     }
-    intellivibeArea.close();
-    area1.close();
-    area2.close();
-    textureArea.close();
+    areas.close();
     serverState = ServerStopped;
 }
 
@@ -460,21 +457,7 @@ void KIVO_server::acceptLoop() {
 }
 
 bool KIVO_server::openAreas() {
-    if (!intellivibeArea.isOpen()) {
-        intellivibeArea.openReadOnly(simIntellivibeName, sizeof(SimIntellivibeData));
-    }
-    if (!area1.isOpen()) {
-        area1.openReadOnly(simFlightDataName, sizeof(SimFlightData));
-    }
-    if (!area2.isOpen()) {
-        area2.openReadOnly(simFlightData2Name, sizeof(SimFlightData2));
-    }
-    if (textureExtraction && !textureArea.isOpen()) {
-        pixelOffset = textureHook ? 0 : simTextureHeaderBytes;
-        textureArea.openReadOnly(textureHook ? hookTextureName : simTextureName);
-    }
-    return intellivibeArea.isOpen() && area1.isOpen() && area2.isOpen() &&
-           (!textureExtraction || textureArea.isOpen());
+    return areas.openMissing(textureExtraction, textureHook);
 }
 
 int KIVO_server::waitForSimulator() {
@@ -662,10 +645,9 @@ int KIVO_server::poll() {
     if (simulatorWindow == 0) {
         return 0;
     }
-    const auto* view = reinterpret_cast<const SimIntellivibeData*>(intellivibeArea.data());
+    const SimIntellivibeData* view = areas.intellivibeView();
     if (view != nullptr && view->in3dCockpit != 0 && view->ejecting == 0) {
-        buildFlightDataMessage(flightPacket, *reinterpret_cast<const SimFlightData*>(area1.data()),
-                               *reinterpret_cast<const SimFlightData2*>(area2.data()), dedState);
+        buildFlightDataMessage(flightPacket, *areas.flightData1View(), *areas.flightData2View(), dedState);
         flightFrame.set(flightPacket);
         return 1;
     }
@@ -677,8 +659,8 @@ int KIVO_server::poll() {
 int KIVO_server::pollLocalClient(bool build) {
     if (flightData.dataValid) {
         if (build) {
-            buildFlightDataMessage(flightPacket, *reinterpret_cast<const SimFlightData*>(area1.data()),
-                                   *reinterpret_cast<const SimFlightData2*>(area2.data()), dedState);
+            buildFlightDataMessage(flightPacket, *areas.flightData1View(), *areas.flightData2View(),
+                                   dedState);
             flightFrame.set(flightPacket);
         }
         return 1;
@@ -692,7 +674,7 @@ void KIVO_server::sendFlightData() {
     std::lock_guard<std::mutex> lock(flightClientsMutex);
     sf::Packet lights;
     WireFrame lightsFrame;
-    const bool lightsBuilt = buildLightsMessage(lights, reinterpret_cast<const SimFlightData*>(area1.data()));
+    const bool lightsBuilt = buildLightsMessage(lights, areas.flightData1View());
     if (lightsBuilt) {
         lightsFrame.set(lights);
     }
@@ -865,7 +847,7 @@ void KIVO_server::sendTextureInfo() {
 }
 
 bool KIVO_server::loadTextureRects() {
-    const auto* view = reinterpret_cast<const SimFlightData2*>(area2.data());
+    const SimFlightData2* view = areas.flightData2View();
     const std::int16_t aircraft = view != nullptr ? view->vehicleAcd : std::int16_t{0};
     if (!getCockpitRttRects(aircraft, rects, textureSize)) {
         writeLog(LogGeneral,
@@ -888,14 +870,15 @@ void KIVO_server::setupRegions() {
 }
 
 void KIVO_server::buildTextureMessage() {
-    if (textureArea.isOpen() && !textureArea.isCurrent()) {
-        textureArea.close();
-        textureArea.openReadOnly(textureHook ? hookTextureName : simTextureName);
+    const platform::SharedMemory& mapping = areas.textureMapping();
+    if (mapping.isOpen() && !mapping.isCurrent()) {
+        areas.reopenTexture(textureHook);
     }
-    const std::size_t mapped = textureArea.size();
-    const bool built = textureArea.isOpen() && mapped > static_cast<std::size_t>(pixelOffset) &&
-                       wholeBuilder.buildWhole(texturePacket, textureArea.data() + pixelOffset,
-                                               mapped - pixelOffset, wholeSize);
+    const std::size_t mapped = mapping.size();
+    const std::size_t pixelOffset = static_cast<std::size_t>(areas.pixelOffset());
+    const bool built =
+        mapping.isOpen() && mapped > pixelOffset &&
+        wholeBuilder.buildWhole(texturePacket, mapping.data() + pixelOffset, mapped - pixelOffset, wholeSize);
     if (!built) {
         buildStatusMessage(texturePacket, statusUi);
     }
@@ -909,15 +892,17 @@ void KIVO_server::updateRegions() {
             used[client->kind] = true;
         }
     }
-    const std::size_t mapped = textureArea.size();
+    const platform::SharedMemory& mapping = areas.textureMapping();
+    const std::size_t mapped = mapping.size();
+    const std::size_t pixelOffset = static_cast<std::size_t>(areas.pixelOffset());
     sf::Packet packet;
     for (std::size_t kind = 0; kind < regions.size(); ++kind) {
         TextureRegion* region = regions[kind].get();
         if (region == nullptr || !used[kind]) {
             continue;
         }
-        const bool built = textureArea.isOpen() && mapped > static_cast<std::size_t>(pixelOffset) &&
-                           region->builder.buildCrop(packet, textureArea.data() + pixelOffset,
+        const bool built = mapping.isOpen() && mapped > pixelOffset &&
+                           region->builder.buildCrop(packet, mapping.data() + pixelOffset,
                                                      mapped - pixelOffset, textureSize, region->rect);
         if (!built) {
             buildStatusMessage(packet, statusUi);

@@ -3,11 +3,11 @@
 // The data server: streams the simulator's flight data, mission data and cockpit texture to display
 // clients on other machines, and starts the key server beside it.
 
-#include "platform/SharedMemory.h"
 #include "simlink/CockpitRtt.h"
 #include "simlink/FlightDataRecord.h"
 #include "simlink/NetworkMessages.h"
 #include "simlink/ReusableTcpListener.h"
+#include "simlink/SimulatorAreas.h"
 
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/TcpSocket.hpp>
@@ -177,11 +177,7 @@ private:
 
     // The server maps the simulator's areas itself, so that a display client of the same process that
     // closes its own mappings never pulls them from under the server's threads.
-    platform::SharedMemory intellivibeArea;
-    platform::SharedMemory area1;
-    platform::SharedMemory area2;
-    platform::SharedMemory textureArea;
-    int pixelOffset = 0;
+    SimulatorAreas areas;
 
     // Flight thread's own.
     DedScrapeState dedState;

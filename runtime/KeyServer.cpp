@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
+#include "foundation/StringUtils.h"
 #include "platform/SimulatorWindow.h"
 #include "simlink/KeyFile.h"
 #include "simlink/ReusableTcpListener.h"
@@ -55,23 +56,6 @@ constexpr int waitSliceMs = 50;
 // Two sender.js rewrites in one program (two servers starting) must not interleave their writes.
 std::mutex senderScriptMutex;
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string formDecoded(std::string value) {
     std::replace(value.begin(), value.end(), '+', ' ');
     std::size_t at = value.find('%');
@@ -79,7 +63,7 @@ std::string formDecoded(std::string value) {
         const std::size_t taken = std::min<std::size_t>(2, value.size() - at - 1);
         int byte = 0;
         for (std::size_t i = 0; i < taken; ++i) {
-            const int digit = hexDigit(value[at + 1 + i]);
+            const int digit = hexDigitValue(value[at + 1 + i]);
             if (digit < 0) {
                 break;
             }

@@ -30,19 +30,6 @@ constexpr int fileShift = 1;
 constexpr int fileControl = 2;
 constexpr int fileAlt = 4;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // A hexadecimal key code with an optional "0X"/"0x" prefix; a value beyond 16 bits is no key (0xFFFF),
 // as the simulator's own "0XFFFFFFFF" is. Nothing when the token is not a hexadecimal number.
 std::optional<std::uint16_t> parseKeyCode(const std::string& token) {
@@ -55,7 +42,7 @@ std::optional<std::uint16_t> parseKeyCode(const std::string& token) {
     }
     unsigned long value = 0;
     for (; position < token.size(); ++position) {
-        const int digit = hexDigit(token[position]);
+        const int digit = hexDigitValue(token[position]);
         if (digit < 0) {
             return std::nullopt;
         }

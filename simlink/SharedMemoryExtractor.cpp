@@ -16,10 +16,6 @@ bool textureSizeAccepted(int size) {
            static_cast<unsigned int>(size) <= sf::Texture::getMaximumSize();
 }
 
-template <typename Area> const Area* viewOf(const platform::SharedMemory& memory) {
-    return memory.isOpen() ? reinterpret_cast<const Area*>(memory.data()) : nullptr;
-}
-
 } // namespace
 
 SharedMemoryExtractor& SharedMemoryExtractor::instance() {
@@ -36,22 +32,13 @@ sf::Texture& SharedMemoryExtractor::sharedTexture() {
 
 void SharedMemoryExtractor::resetForRun(bool wantTextures, bool useHook) {
     flightData.dataValid = false;
-    firstPixel = 0;
     rttSize = 0;
     pixels.clear();
     pixels.shrink_to_fit();
     lastOpenState = 3;
-    intellivibeArea.close();
-    area1.close();
-    area2.close();
-    textureArea.close();
+    areas.close();
     wantTextureArea = wantTextures;
     useHookArea = useHook;
-}
-
-bool SharedMemoryExtractor::openTextureArea() {
-    firstPixel = useHookArea ? 0 : simTextureHeaderBytes;
-    return textureArea.openReadOnly(useHookArea ? hookTextureName : simTextureName);
 }
 
 int SharedMemoryExtractor::open() {
@@ -59,31 +46,13 @@ int SharedMemoryExtractor::open() {
     if (simulatorWindow == 0) {
         return 0;
     }
-    if (!intellivibeArea.isOpen()) {
-        intellivibeArea.openReadOnly(simIntellivibeName, sizeof(SimIntellivibeData));
-    }
-    if (!area1.isOpen()) {
-        area1.openReadOnly(simFlightDataName, sizeof(SimFlightData));
-    }
-    if (!area2.isOpen()) {
-        area2.openReadOnly(simFlightData2Name, sizeof(SimFlightData2));
-    }
-    if (wantTextureArea && !textureArea.isOpen()) {
-        openTextureArea();
-    }
-    const bool complete = intellivibeArea.isOpen() && area1.isOpen() && area2.isOpen() &&
-                          (!wantTextureArea || textureArea.isOpen());
-    lastOpenState = complete ? 1 : 2;
+    lastOpenState = areas.openMissing(wantTextureArea, useHookArea) ? 1 : 2;
     return lastOpenState;
 }
 
 void SharedMemoryExtractor::close() {
-    intellivibeArea.close();
     flightData.dataValid = false;
-    area1.close();
-    area2.close();
-    textureArea.close();
-    firstPixel = 0;
+    areas.close();
     rttSize = 0;
     if (texture) {
         *texture = sf::Texture();
@@ -106,17 +75,18 @@ bool SharedMemoryExtractor::updateLocalTexture() {
     }
     // The simulator may have replaced or resized its area since it was mapped; reading the old mapping
     // would show a stale picture or fault past a shrunk end.
-    if (!textureArea.isOpen() || !textureArea.isCurrent()) {
-        textureArea.close();
-        if (!openTextureArea()) {
+    const platform::SharedMemory& mapping = areas.textureMapping();
+    if (!mapping.isOpen() || !mapping.isCurrent()) {
+        if (!areas.reopenTexture(useHookArea)) {
             return false;
         }
     }
-    const std::size_t needed = static_cast<std::size_t>(firstPixel) + std::size_t{size.x} * size.y * 4;
-    if (textureArea.size() < needed) {
+    const std::size_t offset = static_cast<std::size_t>(areas.pixelOffset());
+    const std::size_t needed = offset + std::size_t{size.x} * size.y * 4;
+    if (mapping.size() < needed) {
         return false;
     }
-    texture->update(textureArea.data() + firstPixel);
+    texture->update(mapping.data() + offset);
     return true;
 }
 
@@ -192,11 +162,11 @@ void SharedMemoryExtractor::freePixelBuffer() {
 }
 
 const SimFlightData* SharedMemoryExtractor::area1View() const {
-    return viewOf<SimFlightData>(area1);
+    return areas.flightData1View();
 }
 const SimFlightData2* SharedMemoryExtractor::area2View() const {
-    return viewOf<SimFlightData2>(area2);
+    return areas.flightData2View();
 }
 const SimIntellivibeData* SharedMemoryExtractor::intellivibeView() const {
-    return viewOf<SimIntellivibeData>(intellivibeArea);
+    return areas.intellivibeView();
 }

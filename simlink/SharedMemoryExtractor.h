@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/SharedMemory.h"
 #include "platform/SimulatorWindow.h"
 #include "simlink/CockpitRtt.h"
 #include "simlink/SimFlightData.h"
+#include "simlink/SimulatorAreas.h"
 
 #include <SFML/Graphics/Texture.hpp>
 
@@ -64,13 +64,13 @@ public:
     const SimFlightData2* area2View() const;
     const SimIntellivibeData* intellivibeView() const;
     // The whole texture mapping and its length in bytes.
-    const unsigned char* textureView() const { return textureArea.data(); }
-    std::size_t textureViewBytes() const { return textureArea.size(); }
+    const unsigned char* textureView() const { return areas.textureMapping().data(); }
+    std::size_t textureViewBytes() const { return areas.textureMapping().size(); }
 
     bool wantTextures() const { return wantTextureArea; }
     bool useHook() const { return useHookArea; }
     // Bytes before the first pixel in the texture mapping.
-    int pixelOffset() const { return firstPixel; }
+    int pixelOffset() const { return areas.pixelOffset(); }
     // 3 before the first open of a run, then the last result of open.
     int openState() const { return lastOpenState.load(); }
     // Side of the square texture as the cockpit files give it.
@@ -85,18 +85,13 @@ public:
 
 private:
     SharedMemoryExtractor();
-    bool openTextureArea();
 
     bool wantTextureArea = false;
     bool useHookArea = false;
-    platform::SharedMemory intellivibeArea;
-    platform::SharedMemory area1;
-    platform::SharedMemory area2;
-    platform::SharedMemory textureArea;
+    SimulatorAreas areas;
     std::once_flag textureBuilt;
     std::unique_ptr<sf::Texture> texture;
     std::vector<unsigned char> pixels;
-    int firstPixel = 0;
     std::atomic<int> lastOpenState{3};
     RttRects rttRects{};
     int rttSize = 0;

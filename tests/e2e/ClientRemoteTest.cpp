@@ -71,23 +71,10 @@ protected:
                     "<server port=\"" + portText + "\">127.0.0.1</server>");
         folder.write("conf/KIVO64.xml", configuration);
         fs::copy_file(KIVO_TEST_FIXTURES "/layouts/e2e.xml", folder.file("layouts/e2e.xml"));
-        sf::Image panelPicture;
-        panelPicture.create(panelWidth, panelHeight, sf::Color(90, 90, 90, 255));
-        for (int y = cutTop; y < panelHeight; ++y) {
-            for (int x = cutLeft; x < panelWidth; ++x) {
-                panelPicture.setPixel(x, y, sf::Color(0, 0, 0, 0));
-            }
-        }
-        ASSERT_TRUE(panelPicture.saveToFile(folder.file("images/e2e_panel.png")));
+        ASSERT_TRUE(cutPanelPicture().saveToFile(folder.file("images/e2e_panel.png")));
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
 
-        ASSERT_TRUE(simulator.started());
-        ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }, 10s));
-        ASSERT_TRUE(waitFor([] { return platform::SharedMemory().openReadOnly(simTextureName); }, 10s));
-        // What the program's start-up does before a server runs: find the simulator and its keys.
-        falconFolder = simdouble::installFolderOf(prefix.path());
-        ASSERT_TRUE(readKeyFile(simdouble::keyFileName));
-        registerDisplayGauges();
+        ASSERT_NO_FATAL_FAILURE(takeDoubleAsSimulator(simulator, prefix.path()));
     }
     void TearDown() override {
         client.stop();
@@ -103,8 +90,8 @@ protected:
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
     std::string keyLog = prefix.file("keys.log");
-    DoubleProcess simulator{{"--prefix", prefix.path(), "--key-log", keyLog, "--rate", "60", "--scenario",
-                             KIVO_TEST_FIXTURES "/steady.txt"}};
+    SimDoubleProcess simulator{{"--prefix", prefix.path(), "--key-log", keyLog, "--rate", "60", "--scenario",
+                                KIVO_TEST_FIXTURES "/steady.txt"}};
     MessageRecorder boxes;
     std::string previousFalconFolder = falconFolder;
     KIVO_server& server = KIVO_server::instance();

@@ -1,21 +1,24 @@
 #pragma once
 
-// What the display client's end-to-end tests share: the simulator double as a child process, the client's
-// windows read back from the X server, and the comparison of what each texture display shows with the
-// double's cockpit texture.
+// What the display client's end-to-end tests share: the simulator double taken as the simulator, the
+// client's windows read back from the X server, the panel picture of their layout, and the comparison of what
+// each texture display shows with the double's cockpit texture.
 
 #include "Cockpit.h"
+#include "Prefix.h"
+#include "SimDoubleProcess.h"
+#include "WaitFor.h"
 
 #include "platform/SharedMemory.h"
+#include "platform/SimulatorWindow.h"
+#include "runtime/DisplayGauges.h"
+#include "simlink/FalconInstall.h"
+#include "simlink/KeyFile.h"
 #include "simlink/SimFlightData.h"
 
 #include <SFML/Graphics/Image.hpp>
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,7 +28,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Xlib's macros clash with SFML's names, so its headers come last.
@@ -34,22 +36,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
-
 namespace e2e {
 
 using namespace std::chrono_literals;
-
-template <typename Predicate> inline bool waitFor(Predicate ready, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 inline std::string fileText(const std::string& path) {
     std::ifstream file(path);
@@ -58,47 +47,16 @@ inline std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// kivo-simdouble as a child process, ended by SIGTERM (it then removes its areas and window) or killed.
-class DoubleProcess {
-public:
-    explicit DoubleProcess(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), KIVO_SIMDOUBLE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            pid = -1;
-        }
-    }
-    ~DoubleProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    DoubleProcess(const DoubleProcess&) = delete;
-    DoubleProcess& operator=(const DoubleProcess&) = delete;
-
-    bool started() const { return pid > 0; }
-    // True when it ended by itself within the time after SIGTERM.
-    bool terminate(std::chrono::milliseconds limit) {
-        ::kill(pid, SIGTERM);
-        return waitFor(
-            [this] {
-                if (::waitpid(pid, nullptr, WNOHANG) != pid) {
-                    return false;
-                }
-                pid = -1;
-                return true;
-            },
-            limit);
-    }
-
-private:
-    pid_t pid = -1;
-};
+// Waits until the double offers its window and cockpit texture, then does what the program's start-up does
+// before a client or server runs: finds the simulator and its keys.
+inline void takeDoubleAsSimulator(const SimDoubleProcess& simulator, const std::string& prefix) {
+    ASSERT_TRUE(simulator.started());
+    ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }, 10s));
+    ASSERT_TRUE(waitFor([] { return platform::SharedMemory().openReadOnly(simTextureName); }, 10s));
+    falconFolder = simdouble::installFolderOf(prefix);
+    ASSERT_TRUE(readKeyFile(simdouble::keyFileName));
+    registerDisplayGauges();
+}
 
 // An area of a drawable as the X server holds it; nothing when it cannot be read.
 inline std::optional<sf::Image> capture(unsigned long drawable, int x, int y, int width, int height) {
@@ -250,6 +208,18 @@ inline constexpr int panelHeight = 320;
 // The panel picture is transparent from here to its bottom-right corner.
 inline constexpr int cutLeft = 450;
 inline constexpr int cutTop = 220;
+
+// The layout's panel picture: grey, with its bottom-right corner from the cut on transparent.
+inline sf::Image cutPanelPicture() {
+    sf::Image picture;
+    picture.create(panelWidth, panelHeight, sf::Color(90, 90, 90, 255));
+    for (int y = cutTop; y < panelHeight; ++y) {
+        for (int x = cutLeft; x < panelWidth; ++x) {
+            picture.setPixel(x, y, sf::Color(0, 0, 0, 0));
+        }
+    }
+    return picture;
+}
 
 // A texture display of the e2e layout: the window it is on, its area there and the rectangle of the
 // double's texture it shows.

@@ -6,6 +6,7 @@
 
 #include "InputTestDisplay.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 
 #include "foundation/ConfigDocument.h"
 #include "foundation/Log.h"
@@ -24,7 +25,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,17 +34,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // What the client handed to the texture gauge, and on which thread.
 struct RectTrace {

@@ -1,7 +1,9 @@
 #include "runtime/KIVO_client.h"
 
 #include "InputTestDisplay.h"
+#include "SimDoubleProcess.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "tests/simlink/SimDoubleFixture.h"
 
 #include "foundation/ConfigDocument.h"
@@ -17,15 +19,11 @@
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -33,22 +31,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 10s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // What the client does with its gauges, seen from a gauge.
 struct GaugeTrace {
@@ -348,41 +333,9 @@ TEST_F(Client, WaitsForTheSimulatorAndStartsAnewAfterStop) {
     EXPECT_EQ(trace.created, 2);
 }
 
-// kivo-simdouble as a child program, playing the simulator with its window.
-class SimulatorDouble {
-public:
-    explicit SimulatorDouble(const std::string& prefix) {
-        std::vector<std::string> argv = {KIVO_SIMDOUBLE, "--prefix", prefix, "--rate", "60"};
-        std::vector<char*> args;
-        for (std::string& argument : argv) {
-            args.push_back(argument.data());
-        }
-        args.push_back(nullptr);
-        if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-            pid = -1;
-        }
-    }
-    ~SimulatorDouble() { end(); }
-    SimulatorDouble(const SimulatorDouble&) = delete;
-    SimulatorDouble& operator=(const SimulatorDouble&) = delete;
-
-    bool started() const { return pid > 0; }
-    // Ends the double, which removes its window and areas.
-    void end() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-
-private:
-    pid_t pid = -1;
-};
-
 TEST_F(Client, RunsFromTheSimulatorUntilItsWindowCloses) {
     TempFolder prefix;
-    SimulatorDouble simulator(prefix.path());
+    SimDoubleProcess simulator({"--prefix", prefix.path(), "--rate", "60"});
     ASSERT_TRUE(simulator.started());
     ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }));
     ::setenv("KIVO_REGISTRY", prefix.file("system.reg").c_str(), 1);
@@ -396,7 +349,7 @@ TEST_F(Client, RunsFromTheSimulatorUntilItsWindowCloses) {
     EXPECT_TRUE(waitFor([] { return static_cast<bool>(flightData.dataValid); })) << "in the 3D cockpit";
     EXPECT_EQ(currentTheaterName(), "Korea KTO");
 
-    simulator.end();
+    simulator.terminate(10s);
     EXPECT_TRUE(waitFor([&] { return !client.isFrameThreadRunning(); }));
     EXPECT_EQ(client.getStatus(), ClientStopped);
     EXPECT_TRUE(client.isRunning()) << "the client stays started until someone stops it";

@@ -4,6 +4,7 @@
 
 #include "RenderBench.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "tests/simlink/SimDoubleFixture.h"
 #include "tests/simlink/SimFixture.h"
 
@@ -39,17 +40,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Predicate> bool waitFor(Predicate ready, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 unsigned short freePort() {
     sf::TcpListener probe;

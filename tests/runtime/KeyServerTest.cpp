@@ -2,7 +2,9 @@
 // too long, too slow or too many, and callbacks that reach the simulator double's window and nothing else.
 
 #include "InputTestDisplay.h"
+#include "SimDoubleProcess.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "tests/simlink/SimDoubleFixture.h"
 
 #include "foundation/Log.h"
@@ -18,10 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,24 +31,11 @@
 // Xlib's macros clash with SFML's names, so its headers come last.
 #include "platform/linux/X11Display.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-template <typename Predicate> bool waitFor(Predicate ready, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 std::string fileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -342,33 +327,6 @@ TEST(KeyServerListen, LeavesTheServerStoppedWhenThePortIsTaken) {
     server.stop();
 }
 
-// kivo-simdouble as a child process, killed at the end.
-class DoubleProcess {
-public:
-    explicit DoubleProcess(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), KIVO_SIMDOUBLE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            pid = -1;
-        }
-    }
-    ~DoubleProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    DoubleProcess(const DoubleProcess&) = delete;
-    DoubleProcess& operator=(const DoubleProcess&) = delete;
-
-private:
-    pid_t pid = -1;
-};
-
 std::string commandRequest(const std::string& command) {
     return "GET /SendCommand?command=" + command + " HTTP/1.1\r\nHost: x\r\n\r\n";
 }
@@ -379,17 +337,9 @@ TEST(KeyServerCommand, TypesTheCallbackIntoTheSimulatorWindow) {
     TempProgramFolder folder;
     TempFolder prefix;
     const std::string keyLog = prefix.file("keys.log");
-    DoubleProcess simulator({"--prefix", prefix.path(), "--key-log", keyLog});
+    SimDoubleProcess simulator({"--prefix", prefix.path(), "--key-log", keyLog});
     ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }, 10s));
-    std::string keyFile;
-    for (const auto& install : fs::directory_iterator(prefix.file("drive_c"))) {
-        for (const auto& file : fs::directory_iterator(install.path() / "User" / "Config")) {
-            if (file.path().extension() == ".key") {
-                keyFile = file.path().string();
-            }
-        }
-    }
-    publishKeyFileMap(parseKeyFile(fileText(keyFile)));
+    publishKeyFileMap(parseKeyFile(fileText(doubleKeyFile(prefix.path()))));
     ASSERT_NE(keyFileMap()->count("SimHSINav"), 0u);
     simulatorWindow = 0;
     KeyServer server;

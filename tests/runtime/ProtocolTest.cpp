@@ -4,7 +4,9 @@
 
 #include "ProtocolTestClient.h"
 #include "RenderBench.h"
+#include "SimDoubleProcess.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 #include "tests/simlink/SimDoubleFixture.h"
 #include "tests/simlink/SimFixture.h"
 
@@ -23,10 +25,7 @@
 #include <lz4.h>
 
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,23 +41,10 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using namespace protocoltest;
-
-template <typename Predicate> bool waitFor(Predicate ready, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 std::vector<std::uint8_t> bytesOf(const PacketWriter& writer) {
     return writer.bytes();
@@ -126,35 +112,6 @@ TEST(ProtocolTestClient, DecodersTakeExactMessagesOnly) {
     EXPECT_FALSE(decodeMissionTrainPacket(bytesOf(PacketWriter().f32(0).f32(0).f32(0).text("TEN CHARS!")), 44,
                                           mission));
 }
-
-// kivo-simdouble as a child process, killed when the test ends.
-class DoubleProcess {
-public:
-    explicit DoubleProcess(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), KIVO_SIMDOUBLE);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            pid = -1;
-        }
-    }
-    ~DoubleProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    DoubleProcess(const DoubleProcess&) = delete;
-    DoubleProcess& operator=(const DoubleProcess&) = delete;
-
-    bool started() const { return pid > 0; }
-
-private:
-    pid_t pid = -1;
-};
 
 // A port nobody listens on right now.
 std::uint16_t freePort() {
@@ -303,7 +260,7 @@ protected:
     // pilot a data cartridge and a briefing.
     void startDouble(const std::string& flight) {
         prefix.write("flight.txt", flight);
-        simulator = std::make_unique<DoubleProcess>(
+        simulator = std::make_unique<SimDoubleProcess>(
             std::vector<std::string>{"--prefix", prefix.path(), "--key-log", prefix.file("keys.log"),
                                      "--rate", "1", "--scenario", prefix.file("flight.txt")});
         ASSERT_TRUE(simulator->started());
@@ -352,7 +309,7 @@ protected:
     TempProgramFolder folder;
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    std::unique_ptr<DoubleProcess> simulator;
+    std::unique_ptr<SimDoubleProcess> simulator;
     std::string previousFalconFolder = falconFolder;
     KIVO_server& server = KIVO_server::instance();
     std::uint16_t port = 0;

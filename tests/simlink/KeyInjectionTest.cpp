@@ -1,6 +1,7 @@
 #include "InputTestDisplay.h"
 #include "SimDoubleFixture.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 
 #include "platform/Process.h"
 #include "platform/SimulatorWindow.h"
@@ -78,17 +79,6 @@ std::vector<std::string> strokeEvents(const KeyFileEntry& entry) {
         }
     }
     return events;
-}
-
-template <typename Predicate> bool waitFor(Predicate ready, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
 }
 
 TEST(KeyInjection, CallbacksReachTheSimulatorWindowAsTheirKeys) {
