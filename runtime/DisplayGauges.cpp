@@ -9,8 +9,10 @@
 #include "runtime/KIVO_client.h"
 #include "runtime/MFD.h"
 #include "runtime/PFD.h"
+#include "runtime/TexturedQuad.h"
 #include "runtime/ThirdMFD.h"
 #include "runtime/UFC.h"
+#include "simlink/SharedMemoryExtractor.h"
 
 #include <memory>
 
@@ -59,13 +61,22 @@ std::string readBezelPicture(const std::string& gaugeName, bool& loaded) {
     return bezel ? bezel->picture : "";
 }
 
-bool readBezelOffset(const std::string& gaugeName, sf::Vector2i& offset) {
+bool placeBezel(sf::Sprite& bezel, const std::string& gaugeName, sf::Vector2f position, sf::Vector2f scale) {
     GaugeDefinition definition;
     if (!definition.load(gaugeName)) {
         writeLog(LogGeneral, "Unable to load " + gaugeName + " xml file.");
         return false;
     }
-    const std::optional<GaugeBezel> bezel = definition.readBezel(definition.findType());
-    offset = bezel ? bezel->pos : sf::Vector2i(0, 0);
+    const std::optional<GaugeBezel> found = definition.readBezel(definition.findType());
+    const sf::Vector2i offset = found ? found->pos : sf::Vector2i(0, 0);
+    bezel.setPosition(position.x - static_cast<float>(offset.x) * scale.x,
+                      position.y - static_cast<float>(offset.y) * scale.y);
     return true;
+}
+
+void useCockpitTexture(sf::RenderStates& states, sf::VertexArray& quad, const sf::Shader* shader) {
+    states = sf::RenderStates::Default;
+    states.texture = &SharedMemoryExtractor::instance().sharedTexture();
+    states.shader = shader;
+    setQuadTexCoords(quad, sf::IntRect(0, 0, 0, 0));
 }

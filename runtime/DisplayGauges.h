@@ -1,7 +1,9 @@
 #pragma once
 
+#include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <string>
@@ -23,6 +25,11 @@ void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::s
 // type has no bezel. Sets loaded to whether the definition file loaded at all.
 std::string readBezelPicture(const std::string& gaugeName, bool& loaded);
 
-// The display area's offset inside the bezel of the gauge's layout type, (0, 0) when none is given. False,
-// logged to the general log, when the definition does not load.
-bool readBezelOffset(const std::string& gaugeName, sf::Vector2i& offset);
+// Points a texture display's render states at the shared cockpit texture through shader (none: null) and
+// shows no part of it until the client hands out the display's rectangle.
+void useCockpitTexture(sf::RenderStates& states, sf::VertexArray& quad, const sf::Shader* shader);
+
+// Places the bezel so that the display area of the gauge's layout type lies at position, its offset inside
+// the picture (none given: (0, 0)) scaled by scale. False, logged to the general log, when the definition
+// does not load; the bezel then stays where it was.
+bool placeBezel(sf::Sprite& bezel, const std::string& gaugeName, sf::Vector2f position, sf::Vector2f scale);

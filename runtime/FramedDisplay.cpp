@@ -20,10 +20,7 @@ bool FramedDisplay::load() {
     if (!Gauge::load()) {
         return false;
     }
-    states = sf::RenderStates::Default;
-    states.texture = &SharedMemoryExtractor::instance().sharedTexture();
-    states.shader = shaderBuilt ? &shader : nullptr;
-    setQuadTexCoords(quad, sf::IntRect(0, 0, 0, 0));
+    useCockpitTexture(states, quad, shaderBuilt ? &shader : nullptr);
     if (bezel) {
         loadDisplayPicture(bezelSprite, "DED_FRAME", "gauges/dedframe.png");
     }

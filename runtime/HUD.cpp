@@ -19,10 +19,7 @@ bool HUD::load() {
     if (!Gauge::load()) {
         return false;
     }
-    states = sf::RenderStates::Default;
-    states.texture = &SharedMemoryExtractor::instance().sharedTexture();
-    states.shader = shaderBuilt ? &shader : nullptr;
-    setQuadTexCoords(quad, sf::IntRect(0, 0, 0, 0));
+    useCockpitTexture(states, quad, shaderBuilt ? &shader : nullptr);
     return true;
 }
 

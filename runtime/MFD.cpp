@@ -30,10 +30,7 @@ bool MFD::load() {
     if (!Gauge::load()) {
         return false;
     }
-    states = sf::RenderStates::Default;
-    states.texture = &SharedMemoryExtractor::instance().sharedTexture();
-    states.shader = shaderBuilt ? &shader : nullptr;
-    setQuadTexCoords(quad, sf::IntRect(0, 0, 0, 0));
+    useCockpitTexture(states, quad, shaderBuilt ? &shader : nullptr);
     if (bezel) {
         bool loaded = false;
         const std::string picture = readBezelPicture(name, loaded);
@@ -66,12 +63,9 @@ void MFD::setSize(float width, float height) {
 
 void MFD::setPosition(float x, float y) {
     shape.setPosition(x, y);
-    sf::Vector2i offset;
-    if (!readBezelOffset(name, offset)) {
+    if (!placeBezel(bezelSprite, name, {x, y}, {scaleX, scaleY})) {
         return;
     }
-    bezelSprite.setPosition(x - static_cast<float>(offset.x) * scaleX,
-                            y - static_cast<float>(offset.y) * scaleY);
     ensureButtons(mfdRegionCount);
     if (!bezel) {
         const int right = static_cast<int>(shape.getSize().x) - static_cast<int>(edgeInset * scaleX);

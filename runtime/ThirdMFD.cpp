@@ -47,12 +47,9 @@ void ThirdMFD::setSize(float width, float height) {
 
 void ThirdMFD::setPosition(float x, float y) {
     shape.setPosition(x, y);
-    sf::Vector2i offset;
-    if (!readBezelOffset(name, offset)) {
+    if (!placeBezel(bezelSprite, name, {x, y}, {scaleX, scaleY})) {
         return;
     }
-    bezelSprite.setPosition(x - static_cast<float>(offset.x) * scaleX,
-                            y - static_cast<float>(offset.y) * scaleY);
     offsetButtons();
 }
 
