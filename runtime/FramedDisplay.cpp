@@ -4,9 +4,7 @@
 #include "foundation/Drawing.h"
 #include "foundation/Globals.h"
 #include "runtime/DisplayGauges.h"
-#include "runtime/TexturedQuad.h"
 #include "simlink/FlightDataRecord.h"
-#include "simlink/SharedMemoryExtractor.h"
 
 #include <utility>
 

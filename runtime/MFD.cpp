@@ -5,9 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
 #include "runtime/DisplayGauges.h"
-#include "runtime/TexturedQuad.h"
 #include "simlink/FlightDataRecord.h"
-#include "simlink/SharedMemoryExtractor.h"
 
 #include <utility>
 
