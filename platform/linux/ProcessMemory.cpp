@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 namespace {
@@ -26,9 +25,21 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// What can be read of a file under /proc; a process that ends while it is read gives what came before.
+// (A stream would throw here: the kernel answers a read of a vanished process with an error.)
 std::string readSmallFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return "";
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = ::read(descriptor, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(descriptor);
+    return text;
 }
 
 // The kernel's name of the process and the last component of its first argument.
@@ -51,8 +62,10 @@ std::pair<std::string, std::string> processNames(const std::filesystem::path& fo
 int findProcessByName(const std::vector<std::string>& names) {
     const int self = static_cast<int>(::getpid());
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string id = entry.path().filename().string();
+    // processes come and go while /proc is listed: errors end the walk instead of throwing
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string id = entry->path().filename().string();
         if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 9) {
             continue;
         }
@@ -60,7 +73,7 @@ int findProcessByName(const std::vector<std::string>& names) {
         if (pid == self) {
             continue;
         }
-        const auto [comm, command] = processNames(entry.path());
+        const auto [comm, command] = processNames(entry->path());
         for (const std::string& name : names) {
             // The kernel keeps only the first 15 characters of a name.
             const bool commMatches = !comm.empty() && sameIgnoringCase(comm, name.substr(0, 15));
