@@ -23,6 +23,15 @@ template <typename Display> void registerDisplay(const char* section) {
         section, [](const std::string& name) { return std::make_unique<Display>(name); });
 }
 
+// Loads a texture display's definition; a failure goes to the general log.
+bool loadDefinition(GaugeDefinition& definition, const std::string& gaugeName) {
+    if (definition.load(gaugeName)) {
+        return true;
+    }
+    writeLog(LogGeneral, "Unable to load " + gaugeName + " xml file.");
+    return false;
+}
+
 } // namespace
 
 void registerDisplayGauges() {
@@ -51,11 +60,10 @@ void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::s
     sprite.setTexture(getTexture(key), true);
 }
 
-std::string readBezelPicture(const std::string& gaugeName, bool& loaded) {
+std::optional<std::string> readBezelPicture(const std::string& gaugeName) {
     GaugeDefinition definition;
-    loaded = definition.load(gaugeName);
-    if (!loaded) {
-        return "";
+    if (!loadDefinition(definition, gaugeName)) {
+        return std::nullopt;
     }
     const std::optional<GaugeBezel> bezel = definition.readBezel(definition.findType());
     return bezel ? bezel->picture : "";
@@ -63,8 +71,7 @@ std::string readBezelPicture(const std::string& gaugeName, bool& loaded) {
 
 bool placeBezel(sf::Sprite& bezel, const std::string& gaugeName, sf::Vector2f position, sf::Vector2f scale) {
     GaugeDefinition definition;
-    if (!definition.load(gaugeName)) {
-        writeLog(LogGeneral, "Unable to load " + gaugeName + " xml file.");
+    if (!loadDefinition(definition, gaugeName)) {
         return false;
     }
     const std::optional<GaugeBezel> found = definition.readBezel(definition.findType());

@@ -6,6 +6,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <optional>
 #include <string>
 
 // Registers the creators of the texture displays and the UFC with the gauge factory; calling it again
@@ -22,8 +23,8 @@ bool loadDisplayShader(sf::Shader& shader, const std::string& path, const std::s
 void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::string& path);
 
 // The bezel picture path of the gauge's layout type; empty when the definition has no type for it or the
-// type has no bezel. Sets loaded to whether the definition file loaded at all.
-std::string readBezelPicture(const std::string& gaugeName, bool& loaded);
+// type has no bezel; none, logged to the general log, when the definition does not load.
+std::optional<std::string> readBezelPicture(const std::string& gaugeName);
 
 // Points a texture display's render states at the shared cockpit texture through shader (none: null) and
 // shows no part of it until the client hands out the display's rectangle.

@@ -3,7 +3,6 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/Drawing.h"
 #include "foundation/Globals.h"
-#include "foundation/Log.h"
 #include "runtime/DisplayGauges.h"
 #include "simlink/FlightDataRecord.h"
 
@@ -30,12 +29,11 @@ bool MFD::load() {
     }
     useCockpitTexture(states, quad, shaderBuilt ? &shader : nullptr);
     if (bezel) {
-        bool loaded = false;
-        const std::string picture = readBezelPicture(name, loaded);
-        if (!loaded) {
-            writeLog(LogGeneral, "Unable to load " + name + " xml file.");
+        const std::optional<std::string> found = readBezelPicture(name);
+        if (!found) {
             return false;
         }
+        const std::string& picture = *found;
         if (picture.empty()) {
             // a definition without this type, or a type without a bezel, has nothing to draw around
             bezel = false;

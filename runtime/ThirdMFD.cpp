@@ -1,7 +1,6 @@
 #include "runtime/ThirdMFD.h"
 
 #include "foundation/ConfigDocument.h"
-#include "foundation/Log.h"
 #include "runtime/DisplayGauges.h"
 
 #include <utility>
@@ -22,12 +21,11 @@ bool ThirdMFD::load() {
         return false;
     }
     if (bezel) {
-        bool loaded = false;
-        const std::string picture = readBezelPicture(name, loaded);
-        if (!loaded) {
-            writeLog(LogGeneral, "Unable to load " + name + " xml file.");
+        const std::optional<std::string> found = readBezelPicture(name);
+        if (!found) {
             return false;
         }
+        const std::string& picture = *found;
         if (picture.empty()) {
             bezel = false;
         } else {
