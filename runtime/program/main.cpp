@@ -2,6 +2,7 @@
 // then gives the main thread to the configuration window, and to the tray whenever the window asks for it.
 
 #include "foundation/FileUtils.h"
+#include "instruments/Instruments.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
         return exitCode;
     }
     registerDisplayGauges();
+    registerInstruments();
     PanelRun::registerRunTab();
     registerUiCommands();
 
