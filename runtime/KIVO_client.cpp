@@ -79,7 +79,7 @@ sf::Color backgroundOf(const std::string& text) {
 
 // What the windowing system says: the right button is down and the window has the keyboard focus.
 bool systemCloseClick(const KIVOWindow& window) {
-    return window.hasFocus() && sf::Mouse::isButtonPressed(sf::Mouse::Right);
+    return window.focused && sf::Mouse::isButtonPressed(sf::Mouse::Right);
 }
 
 bool anyJoystickConnected() {
@@ -488,6 +488,7 @@ void KIVO_client::renderWindows() {
     const RegionInputFrame regions;
     const KeyboardFrame keys;
     for (const auto& [name, window] : windows) {
+        window->pollEvents();
         window->pollKeys();
         window->clearWithBackground();
         if (remote) {
@@ -506,14 +507,16 @@ void KIVO_client::renderWindows() {
     ++frameCount;
 }
 
-bool KIVO_client::askToClose(const KIVOWindow& window) {
+bool KIVO_client::askToClose(KIVOWindow& window) {
     std::function<bool(const KIVOWindow&)> input;
     {
         std::lock_guard lock(closeClickMutex);
         input = closeClickInput;
     }
     const bool down = input ? input(window) : systemCloseClick(window);
-    const bool pressed = down && !rightButtonHeld.contains(&window);
+    // a close from the window system is asked about like a right click
+    const bool closeAsked = window.takeCloseRequest();
+    const bool pressed = (down && !rightButtonHeld.contains(&window)) || closeAsked;
     if (down) {
         rightButtonHeld.insert(&window);
     } else {

@@ -109,7 +109,7 @@ public:
 
     // Hands the cockpit texture's nine rectangles (left, top, width, height each) to the texture gauges.
     void assignRttRects(const std::array<int, 36>& values);
-    // One pass over the windows: keys, background, every gauge, display, right-click close prompt.
+    // One pass over the windows: events, keys, background, every gauge, display, close prompt.
     void renderWindows();
 
 private:
@@ -128,7 +128,7 @@ private:
     void fireBindings();
     void endRun(bool local);
     void pace(sf::Clock& clock) const;
-    bool askToClose(const KIVOWindow& window);
+    bool askToClose(KIVOWindow& window);
 
     // One connection to the data server. The attempt to connect gives up when the client stops; packets
     // are read with a cap on their size, also on a non-blocking socket, where one may come in parts; and
