@@ -710,7 +710,7 @@ void KIVO_client::startRemote() {
     {
         // what an earlier run received and never showed must not undo this start's reset
         std::lock_guard lock(receivedMutex);
-        receivedRects.reset();
+        receivedTextureInfo.reset();
         receivedDtc.reset();
     }
     if (dataExtractionNeeded) {
@@ -725,15 +725,19 @@ void KIVO_client::remoteFrame() {
     if (getSettings().sync && textureSyncReady.load() && !textureEnded.load()) {
         receiveTextureMessage();
     }
-    std::optional<std::array<int, 36>> rects;
+    std::optional<TextureInfo> info;
     std::optional<DataCartridge> cartridge;
     {
         std::lock_guard lock(receivedMutex);
-        rects.swap(receivedRects);
+        info.swap(receivedTextureInfo);
         cartridge.swap(receivedDtc);
     }
-    if (rects) {
-        assignRttRects(*rects);
+    if (info) {
+        // Made here because this thread draws from them: the UFC reads the extractor's rectangles.
+        SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+        extractor.setTextureRects(info->rects);
+        extractor.createTexture(info->size, getSettings().noSmooth == 0);
+        assignRttRects(info->rects);
     }
     if (cartridge) {
         dtc = std::move(*cartridge);
@@ -963,12 +967,8 @@ bool KIVO_client::receiveTextureMessage() {
         TextureInfo info;
         if (decodeTextureInfo(packet, info)) {
             receivedTextureSize = std::max(receivedTextureSize, static_cast<int>(info.size));
-            extractor.setTextureRects(info.rects);
-            {
-                std::lock_guard lock(receivedMutex);
-                receivedRects = info.rects;
-            }
-            extractor.createTexture(info.size, getSettings().noSmooth == 0);
+            std::lock_guard lock(receivedMutex);
+            receivedTextureInfo = info;
         }
     }
     return true;

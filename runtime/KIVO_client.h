@@ -7,6 +7,7 @@
 #include "runtime/GaugeFactory.h"
 #include "runtime/KIVOWindow.h"
 #include "simlink/CallbackBinding.h"
+#include "simlink/NetworkMessages.h"
 
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/Packet.hpp>
@@ -209,6 +210,7 @@ private:
     int receivedTextureSize = 0;
     // What the receive threads hand to the frame thread, which owns the gauges and the data cartridge.
     std::mutex receivedMutex;
-    std::optional<std::array<int, 36>> receivedRects;
+    // the last texture information; the frame thread makes the texture and hands out its rectangles
+    std::optional<TextureInfo> receivedTextureInfo;
     std::optional<DataCartridge> receivedDtc;
 };
