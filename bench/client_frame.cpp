@@ -191,7 +191,7 @@ BENCHMARK_CAPTURE(ClientFrame, idlePointer, true)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The frame loop's work besides the gauges' drawing: per window the show/hide/toggle keys, the
+// The frame loop's work besides the gauges' drawing: per window its events, the show/hide/toggle keys, the
 // background, showing the picture and the right-click look; then every binding polled (none fires) and
 // the pacing's clock, the keys read from one keyboard snapshot per frame. Without clearAndShow, only the
 // bookkeeping around the OpenGL work.
@@ -205,12 +205,13 @@ void FrameLoopOwnWork(benchmark::State& state, bool clearAndShow) {
     for (auto _ : state) {
         const KeyboardFrame keys;
         for (auto& [name, window] : s.windows) {
+            window->pollEvents();
             window->pollKeys();
             if (clearAndShow) {
                 window->clearWithBackground();
                 window->display();
             }
-            benchmark::DoNotOptimize(window->hasFocus() && sf::Mouse::isButtonPressed(sf::Mouse::Right));
+            benchmark::DoNotOptimize(window->focused && sf::Mouse::isButtonPressed(sf::Mouse::Right));
         }
         for (CallbackBinding& binding : s.bindings) {
             binding.update();

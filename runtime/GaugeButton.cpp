@@ -149,6 +149,10 @@ bool GaugeButton::pointerInside(const KIVOWindow& window, float angle) const {
            local.y <= static_cast<float>(h);
 }
 
+bool GaugeButton::isUnderPointer(const KIVOWindow* window, float angle) const {
+    return enabled && window && pointerInside(*window, angle);
+}
+
 bool GaugeButton::touchHit(const KIVOWindow* window, float angle) {
     if (!window || !pointerInside(*window, angle)) {
         return false;

@@ -53,6 +53,8 @@ struct GaugeButton {
     bool isClicked(const KIVOWindow* window, float angle);
     // Edge-triggered: true once per press.
     bool isNewPress(const KIVOWindow* window, float angle);
+    // Whether the pointer is over the region now; neither asks for a button nor moves the pointer.
+    bool isUnderPointer(const KIVOWindow* window, float angle) const;
     // Touch-screen hit: the pointer is inside; it is then moved to the desktop's top-left corner.
     bool touchHit(const KIVOWindow* window, float angle);
     // Sends name when the region is clicked, under the repeat rule shared by every region.

@@ -6,8 +6,11 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <algorithm>
+#include <utility>
 
 void KIVOWindow::setShowKey(const std::string& text) {
     showKey.parse(text);
@@ -36,6 +39,35 @@ void KIVOWindow::pollKeys() {
         return;
     }
     setVisible(visible);
+}
+
+void KIVOWindow::pollEvents() {
+    // An event left on the queue is never freed, and every pointer move over the window is one.
+    sf::Event event;
+    while (pollEvent(event)) {
+        switch (event.type) {
+        case sf::Event::Closed:
+            closeRequested = true;
+            break;
+        case sf::Event::GainedFocus:
+            focused = true;
+            break;
+        case sf::Event::LostFocus:
+            focused = false;
+            break;
+        case sf::Event::Resized:
+            // the clickable regions are in window pixels, so the picture must not stretch
+            setView(sf::View(sf::FloatRect(0, 0, static_cast<float>(event.size.width),
+                                           static_cast<float>(event.size.height))));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool KIVOWindow::takeCloseRequest() {
+    return std::exchange(closeRequested, false);
 }
 
 void KIVOWindow::setBackgroundImage(const std::string& path) {
@@ -88,6 +120,8 @@ std::unique_ptr<KIVOWindow> createWindow(const std::string& name, unsigned width
     }
 
     window->computeBorderOffsets();
+    // later changes come as focus events
+    window->focused = window->hasFocus();
     if (!visible) {
         window->setVisible(false);
     }

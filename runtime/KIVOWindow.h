@@ -23,6 +23,11 @@ public:
     void setToggleKey(const std::string& text);
     // Shows, hides or toggles the window when its key fires; at most one of them per call, in that order.
     void pollKeys();
+    // Takes every waiting event off the window's queue: follows the focus, keeps a close request and keeps
+    // the picture at one pixel per window pixel after a resize. Called once a frame by the drawing thread.
+    void pollEvents();
+    // Whether the window system asked to close the window since the last call; clears the request.
+    bool takeCloseRequest();
     // Loads the picture drawn after clearing; a picture that does not load leaves an empty texture.
     void setBackgroundImage(const std::string& path);
     // Clears with the background colour, then draws the background picture at (0, 0).
@@ -33,6 +38,8 @@ public:
     bool hasTitleBar() const { return border && !fullscreen && !masked; }
 
     bool visible = true;
+    // the window has the keyboard focus, as its last focus event said
+    bool focused = false;
     bool border = true;
     bool fullscreen = false;
     bool masked = false;
@@ -44,6 +51,9 @@ public:
     std::optional<sf::Texture> backgroundImage;
     int borderOffsetX = 0;
     int borderOffsetY = 0;
+
+private:
+    bool closeRequested = false;
 };
 
 // The largest width or height a display window is given; the windowing system takes no more.

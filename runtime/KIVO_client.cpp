@@ -79,7 +79,7 @@ sf::Color backgroundOf(const std::string& text) {
 
 // What the windowing system says: the right button is down and the window has the keyboard focus.
 bool systemCloseClick(const KIVOWindow& window) {
-    return window.hasFocus() && sf::Mouse::isButtonPressed(sf::Mouse::Right);
+    return window.focused && sf::Mouse::isButtonPressed(sf::Mouse::Right);
 }
 
 bool anyJoystickConnected() {
@@ -488,6 +488,7 @@ void KIVO_client::renderWindows() {
     const RegionInputFrame regions;
     const KeyboardFrame keys;
     for (const auto& [name, window] : windows) {
+        window->pollEvents();
         window->pollKeys();
         window->clearWithBackground();
         if (remote) {
@@ -506,14 +507,16 @@ void KIVO_client::renderWindows() {
     ++frameCount;
 }
 
-bool KIVO_client::askToClose(const KIVOWindow& window) {
+bool KIVO_client::askToClose(KIVOWindow& window) {
     std::function<bool(const KIVOWindow&)> input;
     {
         std::lock_guard lock(closeClickMutex);
         input = closeClickInput;
     }
     const bool down = input ? input(window) : systemCloseClick(window);
-    const bool pressed = down && !rightButtonHeld.contains(&window);
+    // a close from the window system is asked about like a right click
+    const bool closeAsked = window.takeCloseRequest();
+    const bool pressed = (down && !rightButtonHeld.contains(&window)) || closeAsked;
     if (down) {
         rightButtonHeld.insert(&window);
     } else {
@@ -707,7 +710,7 @@ void KIVO_client::startRemote() {
     {
         // what an earlier run received and never showed must not undo this start's reset
         std::lock_guard lock(receivedMutex);
-        receivedRects.reset();
+        receivedTextureInfo.reset();
         receivedDtc.reset();
     }
     if (dataExtractionNeeded) {
@@ -722,15 +725,19 @@ void KIVO_client::remoteFrame() {
     if (getSettings().sync && textureSyncReady.load() && !textureEnded.load()) {
         receiveTextureMessage();
     }
-    std::optional<std::array<int, 36>> rects;
+    std::optional<TextureInfo> info;
     std::optional<DataCartridge> cartridge;
     {
         std::lock_guard lock(receivedMutex);
-        rects.swap(receivedRects);
+        info.swap(receivedTextureInfo);
         cartridge.swap(receivedDtc);
     }
-    if (rects) {
-        assignRttRects(*rects);
+    if (info) {
+        // Made here because this thread draws from them: the UFC reads the extractor's rectangles.
+        SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+        extractor.setTextureRects(info->rects);
+        extractor.createTexture(info->size, getSettings().noSmooth == 0);
+        assignRttRects(info->rects);
     }
     if (cartridge) {
         dtc = std::move(*cartridge);
@@ -960,12 +967,8 @@ bool KIVO_client::receiveTextureMessage() {
         TextureInfo info;
         if (decodeTextureInfo(packet, info)) {
             receivedTextureSize = std::max(receivedTextureSize, static_cast<int>(info.size));
-            extractor.setTextureRects(info.rects);
-            {
-                std::lock_guard lock(receivedMutex);
-                receivedRects = info.rects;
-            }
-            extractor.createTexture(info.size, getSettings().noSmooth == 0);
+            std::lock_guard lock(receivedMutex);
+            receivedTextureInfo = info;
         }
     }
     return true;

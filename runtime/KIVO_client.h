@@ -7,6 +7,7 @@
 #include "runtime/GaugeFactory.h"
 #include "runtime/KIVOWindow.h"
 #include "simlink/CallbackBinding.h"
+#include "simlink/NetworkMessages.h"
 
 #include <SFML/Network/IpAddress.hpp>
 #include <SFML/Network/Packet.hpp>
@@ -109,7 +110,7 @@ public:
 
     // Hands the cockpit texture's nine rectangles (left, top, width, height each) to the texture gauges.
     void assignRttRects(const std::array<int, 36>& values);
-    // One pass over the windows: keys, background, every gauge, display, right-click close prompt.
+    // One pass over the windows: events, keys, background, every gauge, display, close prompt.
     void renderWindows();
 
 private:
@@ -128,7 +129,7 @@ private:
     void fireBindings();
     void endRun(bool local);
     void pace(sf::Clock& clock) const;
-    bool askToClose(const KIVOWindow& window);
+    bool askToClose(KIVOWindow& window);
 
     // One connection to the data server. The attempt to connect gives up when the client stops; packets
     // are read with a cap on their size, also on a non-blocking socket, where one may come in parts; and
@@ -209,6 +210,7 @@ private:
     int receivedTextureSize = 0;
     // What the receive threads hand to the frame thread, which owns the gauges and the data cartridge.
     std::mutex receivedMutex;
-    std::optional<std::array<int, 36>> receivedRects;
+    // the last texture information; the frame thread makes the texture and hands out its rectangles
+    std::optional<TextureInfo> receivedTextureInfo;
     std::optional<DataCartridge> receivedDtc;
 };

@@ -4,6 +4,7 @@
 #include "foundation/Drawing.h"
 #include "foundation/Globals.h"
 #include "runtime/DisplayGauges.h"
+#include "runtime/GaugeButton.h"
 #include "simlink/FlightDataRecord.h"
 
 #include <utility>
@@ -91,10 +92,13 @@ void MFD::draw(KIVOWindow* target) {
         } else {
             drawFilledRect(*target, shape.getPosition(), shape.getSize(), pictureOff);
         }
+        const bool toggles = bezelKind == 1 && buttons.size() > mfdPictureToggleRegion;
+        // a touch sends the pointer away as the regions are handled, so the toggle looks before they are
+        const bool touched =
+            toggles && useTouchScreen && buttons[mfdPictureToggleRegion].isUnderPointer(window, 0);
         handleButtons();
         // once per press: a held region would otherwise flicker the picture on every frame
-        if (bezelKind == 1 && buttons.size() > mfdPictureToggleRegion &&
-            buttons[mfdPictureToggleRegion].isNewPress(window, 0)) {
+        if (toggles && (useTouchScreen ? touched : buttons[mfdPictureToggleRegion].isNewPress(window, 0))) {
             showPicture = !showPicture;
         }
     } else {

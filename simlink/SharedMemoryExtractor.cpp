@@ -102,30 +102,34 @@ void SharedMemoryExtractor::uploadPixelBuffer() {
 
 void SharedMemoryExtractor::createTexture(int size, bool smooth) {
     std::lock_guard<std::mutex> lock(textureMutex);
-    if (!pixels.empty()) {
-        return;
-    }
     if (!textureSizeAccepted(size)) {
         writeLog(LogGeneral, "Cockpit texture size out of range: " + std::to_string(size));
         return;
     }
-    pixels.assign(std::size_t(size) * std::size_t(size) * 4, 0);
+    const std::size_t bytes = std::size_t(size) * std::size_t(size) * 4;
+    const auto side = static_cast<unsigned int>(size);
     sf::Texture& shared = sharedTexture();
-    shared.create(static_cast<unsigned int>(size), static_cast<unsigned int>(size));
+    // A server that announces a new size sends its pictures at that size from then on.
+    if (pixels.size() == bytes && shared.getSize() == sf::Vector2u(side, side)) {
+        return;
+    }
+    pixels.assign(bytes, 0);
+    shared.create(side, side);
     shared.setSmooth(smooth);
 }
 
 void SharedMemoryExtractor::createLocalTexture(bool smooth) {
     std::lock_guard<std::mutex> lock(textureMutex);
-    sf::Texture& shared = sharedTexture();
-    if (shared.getSize().x != 0 || shared.getSize().y != 0) {
-        return;
-    }
     if (!textureSizeAccepted(rttSize)) {
         writeLog(LogGeneral, "Cockpit texture size out of range: " + std::to_string(rttSize));
         return;
     }
-    shared.create(static_cast<unsigned int>(rttSize), static_cast<unsigned int>(rttSize));
+    const auto side = static_cast<unsigned int>(rttSize);
+    sf::Texture& shared = sharedTexture();
+    // A remote run, or another aircraft's cockpit, may have left a texture of another size.
+    if (shared.getSize() != sf::Vector2u(side, side)) {
+        shared.create(side, side);
+    }
     shared.setSmooth(smooth);
 }
 

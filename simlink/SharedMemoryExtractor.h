@@ -46,9 +46,9 @@ public:
     // Uploads the remote client's pixel buffer into the shared texture.
     void uploadPixelBuffer();
 
-    // Remote client: creates the pixel buffer and a size x size texture, once per run.
+    // Remote client: makes the pixel buffer and the texture size x size unless both have that size.
     void createTexture(int size, bool smooth);
-    // Local client: creates the texture textureSize x textureSize unless one exists.
+    // Local client: makes the texture textureSize x textureSize unless it has that size.
     void createLocalTexture(bool smooth);
     // Reads the current aircraft's texture size and rectangles from the simulator's cockpit files.
     void loadTextureRects();

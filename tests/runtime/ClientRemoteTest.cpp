@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -45,6 +46,10 @@ struct RectTrace {
 };
 RectTrace rectTrace;
 
+// While set, the frame thread waits in the gauge's draw (at most 10 s); drawHeld says it is there.
+std::atomic<bool> holdDraw{false};
+std::atomic<bool> drawHeld{false};
+
 class RectGauge : public Gauge {
 public:
     using Gauge::Gauge;
@@ -58,8 +63,13 @@ public:
         rectTrace.threads.push_back(std::this_thread::get_id());
     }
     void draw(KIVOWindow*) override {
-        std::lock_guard lock(rectTrace.mutex);
-        rectTrace.drawThread = std::this_thread::get_id();
+        {
+            std::lock_guard lock(rectTrace.mutex);
+            rectTrace.drawThread = std::this_thread::get_id();
+        }
+        drawHeld = holdDraw.load();
+        waitFor([] { return !holdDraw.load(); });
+        drawHeld = false;
     }
 };
 
@@ -233,6 +243,7 @@ protected:
         configure(std::to_string(server.port()));
     }
     void TearDown() override {
+        holdDraw = false;
         client.stop();
         configDocument.clear();
         layoutDocument.clear();
@@ -436,6 +447,44 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     // A later run sizes its buffer from its own first texture info.
     client.stop();
     EXPECT_EQ(extractor.pixelBufferBytes(), 0);
+}
+
+// The frame thread draws from the cockpit texture and its rectangles, so only it may make or change them;
+// the texture thread hands them over. A server may announce another size, and its pictures follow it.
+TEST_F(ClientRemote, TextureInfoIsTakenOverByTheFrameThread) {
+    client.start();
+    Peer flight;
+    Peer texture;
+    ASSERT_TRUE(server.acceptBoth(flight, texture));
+    ASSERT_TRUE(waitFor([&] { return logHas("Texture extraction connected."); }));
+    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+    sf::Packet packet;
+
+    holdDraw = true;
+    ASSERT_TRUE(waitFor([] { return drawHeld.load(); }));
+    sendFlightData(flight, 300);
+    ASSERT_TRUE(waitFor([] { return flightData.dataValid; }));
+    buildTextureInfoMessage(packet, textureInfo(64));
+    texture.send(packet);
+    // read after the texture info, so once it acted the info has been read
+    texture.sendStatus("UI");
+    ASSERT_TRUE(waitFor([] { return !flightData.dataValid; }));
+    EXPECT_EQ(extractor.sharedTexture().getSize(), sf::Vector2u(0, 0));
+    EXPECT_EQ(extractor.pixelBufferBytes(), 0);
+    EXPECT_EQ(extractor.rects()[int(RttDisplay::rwr)], sf::IntRect());
+    holdDraw = false;
+    ASSERT_TRUE(waitFor([&] { return extractor.sharedTexture().getSize() == sf::Vector2u(64, 64); }));
+    EXPECT_EQ(extractor.rects()[int(RttDisplay::rwr)], sf::IntRect(7, 14, 16, 8));
+    EXPECT_EQ(extractor.pixelBufferBytes(), 64 * 64 * 4);
+
+    buildTextureInfoMessage(packet, textureInfo(32));
+    texture.send(packet);
+    ASSERT_TRUE(waitFor([&] { return extractor.sharedTexture().getSize() == sf::Vector2u(32, 32); }));
+    TextureMessageBuilder builder;
+    const std::vector<unsigned char> pixels = picture(32, 5);
+    ASSERT_TRUE(builder.buildWhole(packet, pixels.data(), pixels.size(), 32));
+    texture.send(packet);
+    EXPECT_TRUE(waitFor([&] { return pixelsEqual(pixels); }));
 }
 
 TEST_F(ClientRemote, OversizedPacketEndsEachConnection) {

@@ -61,7 +61,7 @@ protected:
         input.windowPointer = [this](const sf::Window&) { return pointer; };
         input.desktopPointer = [this] { return pointer; };
         input.leftButtonDown = [this] { return leftDown; };
-        input.movePointer = [](sf::Vector2i) {};
+        input.movePointer = [this](sf::Vector2i point) { pointer = point; };
         input.now = [this] { return now; };
         input.send = [this](const std::string& name) { sent.push_back(name); };
         setRegionInput(input);
@@ -71,6 +71,7 @@ protected:
         flightData.lightBits2 = 0;
     }
     void TearDown() override {
+        useTouchScreen = false;
         setRegionInput({});
         setGaugeWindowLookup({});
         flightData.dataValid = false;

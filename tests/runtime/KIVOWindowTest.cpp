@@ -10,6 +10,9 @@
 #include "platform/SimulatorWindow.h"
 #include "platform/linux/X11Display.h"
 
+#include "WaitFor.h"
+
+#include <SFML/Graphics/View.hpp>
 #include <X11/Xatom.h>
 
 #include <gtest/gtest.h>
@@ -300,6 +303,48 @@ TEST_F(WindowKeys, ShowHideToggleActOncePerPressShowFirst) {
     window->pollKeys();
     // the toggle key was already held while show acted, so it has not been pressed anew
     EXPECT_TRUE(window->visible);
+}
+
+// Events that another client of a private X server causes, as a window manager would.
+TEST(WindowEvents, CloseFocusAndResizeAreTakenOffTheQueue) {
+    ASSERT_TRUE(useInputTestDisplay());
+    auto window = createWindow("events", 100, 80, false, true, true, false, false);
+    const platform::X11DisplayPtr display = platform::openX11Display();
+    ASSERT_TRUE(display);
+    Display* x = display.get();
+    const Window handle = window->getSystemHandle();
+    const auto until = [&](auto ready) {
+        return waitFor([&] {
+            window->pollEvents();
+            return ready();
+        });
+    };
+
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = handle;
+    message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, handle, False, NoEventMask, &message);
+    XSync(x, False);
+    EXPECT_TRUE(until([&] { return window->takeCloseRequest(); }));
+    EXPECT_FALSE(window->takeCloseRequest()) << "one request is taken once";
+    EXPECT_TRUE(window->isOpen()) << "the client decides whether to close";
+
+    XSetInputFocus(x, handle, RevertToNone, CurrentTime);
+    XSync(x, False);
+    EXPECT_TRUE(until([&] { return window->focused; }));
+    XSetInputFocus(x, None, RevertToNone, CurrentTime);
+    XSync(x, False);
+    EXPECT_TRUE(until([&] { return !window->focused; }));
+
+    XResizeWindow(x, handle, 160, 120);
+    XSync(x, False);
+    EXPECT_TRUE(until([&] { return window->getSize() == sf::Vector2u(160, 120); }));
+    EXPECT_EQ(window->getView().getSize(), sf::Vector2f(160, 120)) << "one picture pixel per window pixel";
+    EXPECT_EQ(window->getView().getCenter(), sf::Vector2f(80, 60));
 }
 
 } // namespace

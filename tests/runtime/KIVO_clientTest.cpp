@@ -12,18 +12,22 @@
 #include "platform/KeyInjector.h"
 #include "platform/MessageBox.h"
 #include "platform/SimulatorWindow.h"
+#include "platform/linux/X11Display.h"
 #include "runtime/GaugeFactory.h"
 #include "simlink/CommandRegistry.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/FlightDataRecord.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -81,6 +85,15 @@ int windowsTitled(const std::string& name) {
     }
     XCloseDisplay(display);
     return found;
+}
+
+// The resident memory of this process in bytes.
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
 }
 
 std::string windowXml(const std::string& name, int width, int height, const std::string& extra) {
@@ -439,6 +452,89 @@ TEST_F(Client, CommandBindingNamingNoCommandDoesNothing) {
         client.stop();
     }
     CommandRegistry::instance().remove("ClientTestCount");
+}
+
+// Every pointer move over a display window is an event on its queue; one left there is kept for good.
+TEST_F(Client, PointerMovesOverADisplayWindowDoNotPileUp) {
+    configure(remoteClient());
+    useLayout("<WINDOWS>" + windowXml("KIVO", 200, 200, "<visible>true</visible>") + "</WINDOWS>");
+    client.start();
+    ASSERT_TRUE(framesPass());
+    const Window target = client.windowByName("KIVO")->getSystemHandle();
+    const platform::X11DisplayPtr display = platform::openX11Display();
+    ASSERT_TRUE(display);
+    const auto moveOver = [&](int moves) {
+        for (int i = 0; i < moves; ++i) {
+            XWarpPointer(display.get(), None, target, 0, 0, 0, 0, 10 + i % 150, 10 + i / 150 % 150);
+            if (i % 1000 == 0) {
+                XSync(display.get(), False);
+            }
+        }
+        XSync(display.get(), False);
+        return framesPass(5);
+    };
+    // the first burst settles what a burst of events costs at most in flight
+    ASSERT_TRUE(moveOver(20000));
+    const long before = residentBytes();
+    ASSERT_TRUE(moveOver(100000));
+    // kept events would cost about 200 bytes each: 20 MB
+    EXPECT_LT(residentBytes() - before, 4L << 20);
+}
+
+// What the window system asks of a display window: a close is asked about like a right click, and a right
+// click counts only on the window that has the focus.
+TEST_F(Client, WindowSystemCloseAndFocusedRightClickAsk) {
+    configure(remoteClient());
+    useLayout("<WINDOWS>" + windowXml("KIVO", 100, 100, "<visible>true</visible>") + "</WINDOWS>");
+    const platform::X11DisplayPtr display = platform::openX11Display();
+    ASSERT_TRUE(display);
+    Display* x = display.get();
+    const auto requestClose = [x](Window target) {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = target;
+        message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        message.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, target, False, NoEventMask, &message);
+        XSync(x, False);
+    };
+    const auto rightClick = [&](Window target, bool focus) {
+        XSetInputFocus(x, focus ? target : None, RevertToNone, CurrentTime);
+        XWarpPointer(x, None, target, 0, 0, 0, 0, 50, 50);
+        XSync(x, False);
+        ASSERT_TRUE(framesPass());
+        XTestFakeButtonEvent(x, 3, True, CurrentTime);
+        XSync(x, False);
+        ASSERT_TRUE(framesPass());
+        XTestFakeButtonEvent(x, 3, False, CurrentTime);
+        XSync(x, False);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Window)> act;
+        std::size_t boxes;
+    } cases[] = {
+        {"close request", requestClose, 1},
+        {"right click on the focused window", [&](Window target) { rightClick(target, true); }, 1},
+        {"right click without the focus", [&](Window target) { rightClick(target, false); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageRecorder messages(platform::AnswerNo);
+        client.start();
+        ASSERT_TRUE(framesPass());
+        c.act(client.windowByName("KIVO")->getSystemHandle());
+        EXPECT_TRUE(waitFor([&] { return messages.boxes().size() >= c.boxes; }));
+        ASSERT_TRUE(framesPass());
+        ASSERT_EQ(messages.boxes().size(), c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_EQ(messages.boxes()[0].text, "Close KIVO client?");
+        }
+        EXPECT_FALSE(client.isCloseRequested());
+        client.stop();
+    }
 }
 
 } // namespace

@@ -161,6 +161,28 @@ TEST_F(TextureDisplays, F18BezelTogglesPictureOncePerPress) {
     EXPECT_TRUE(near(frame(mfd).getPixel(300, 300), sf::Color::Green));
 }
 
+// A touch sends the pointer to the screen's corner as the regions are handled: the toggle region still
+// toggles, and still sends its callback, once per touch.
+TEST_F(TextureDisplays, F18BezelTogglesPictureOncePerTouch) {
+    setLayout(section("LEFT_MFD", placed(100, 100, 436, 436), "<bezel>true</bezel><type>F18</type>"));
+    MFD mfd("LEFT_MFD");
+    ASSERT_TRUE(mfd.load());
+    const GaugeButton& toggle = mfd.getButtons()[mfdPictureToggleRegion];
+    const sf::Vector2i onToggle(toggle.x + toggle.w / 2, toggle.y + toggle.h / 2);
+    useTouchScreen = true;
+
+    pointer = onToggle;
+    frame(mfd);
+    EXPECT_FALSE(mfd.showsPicture());
+    EXPECT_EQ(sent, std::vector<std::string>{toggle.name});
+    EXPECT_EQ(pointer, sf::Vector2i(0, 0));
+    frame(mfd);
+    EXPECT_FALSE(mfd.showsPicture()) << "the pointer is gone: no second toggle";
+    pointer = onToggle;
+    frame(mfd);
+    EXPECT_TRUE(mfd.showsPicture());
+}
+
 TEST_F(TextureDisplays, F16BezelNeverToggles) {
     setLayout(section("LEFT_MFD", placed(100, 100, 436, 436), "<bezel>true</bezel>"));
     MFD mfd("LEFT_MFD");

@@ -459,18 +459,43 @@ TEST_F(ExtractorTexture, TextureAreaRecreatedAtAnotherSize) {
     EXPECT_TRUE(textureShows(areas.texturePixels()));
 }
 
-TEST_F(Extractor, RemoteTextureCreatedOncePerRunAndSizeChecked) {
+// A texture of another size, left by a remote run or by the cockpit of another aircraft, would show a
+// sheared picture or none.
+TEST_F(ExtractorTexture, LocalTextureFollowsTheCockpitSize) {
+    extractor.createTexture(512, false);
+    extractor.freePixelBuffer();
+    enterCockpit(false);
+    ASSERT_EQ(extractor.sharedTexture().getSize(), sf::Vector2u(256, 256));
+    ASSERT_TRUE(extractor.updateLocalTexture());
+    EXPECT_TRUE(textureShows(areas.texturePixels()));
+
+    std::string error;
+    ASSERT_TRUE(simdouble::layOutPrefix(prefix.path(), 128, error)) << error;
+    ASSERT_TRUE(areas.recreateTexture(128, error)) << error;
+    areas.paintTexture(3, SimFlightData{});
+    extractor.loadTextureRects();
+    ASSERT_EQ(extractor.textureSize(), 128);
+    extractor.createLocalTexture(false);
+    EXPECT_EQ(extractor.sharedTexture().getSize(), sf::Vector2u(128, 128));
+    ASSERT_TRUE(extractor.updateLocalTexture());
+    EXPECT_TRUE(textureShows(areas.texturePixels()));
+}
+
+TEST_F(Extractor, RemoteTextureFollowsTheAnnouncedSizeAndSizeChecked) {
     extractor.createTexture(0, false);
     EXPECT_EQ(extractor.pixelBufferBytes(), 0);
     extractor.createTexture(-4, false);
     extractor.createTexture(1 << 20, false);
     EXPECT_EQ(extractor.pixelBufferBytes(), 0) << "nothing is allocated from an out-of-range size";
 
-    extractor.createTexture(512, true);
     extractor.createTexture(1024, true);
+    extractor.createTexture(512, true);
     EXPECT_EQ(extractor.sharedTexture().getSize(), sf::Vector2u(512, 512));
     EXPECT_EQ(extractor.pixelBufferBytes(), 1048576);
     EXPECT_TRUE(extractor.sharedTexture().isSmooth());
+    extractor.pixelBuffer()[0] = 0x11;
+    extractor.createTexture(512, true);
+    EXPECT_EQ(extractor.pixelBuffer()[0], 0x11) << "the same size again keeps the buffer";
 
     std::memset(extractor.pixelBuffer(), 0x5A, extractor.pixelBufferBytes());
     extractor.uploadPixelBuffer();
