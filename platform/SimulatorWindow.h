@@ -13,6 +13,10 @@ WindowHandle findSimulatorWindow();
 bool windowExists(WindowHandle window);
 
 // Brings window to the front and gives it the keyboard focus; false when that could not be asked for.
+// Under a window manager this is only a request, granted some time later (see waitForInputFocus).
 bool bringWindowToFront(WindowHandle window);
+
+// True once window, or a window inside it, has the keyboard focus; waits at most timeoutMs for it.
+bool waitForInputFocus(WindowHandle window, int timeoutMs);
 
 } // namespace platform

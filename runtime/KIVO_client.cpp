@@ -83,6 +83,7 @@ bool systemCloseClick(const KIVOWindow& window) {
 }
 
 bool anyJoystickConnected() {
+    std::lock_guard<std::mutex> lock(joystickStateMutex());
     sf::Joystick::update();
     for (unsigned id = 0; id < sf::Joystick::Count; ++id) {
         if (sf::Joystick::isConnected(id)) {
@@ -369,6 +370,7 @@ void KIVO_client::run() {
             const KeyboardFrame keys;
             renderWindows();
             if (joystickPresent) {
+                std::lock_guard<std::mutex> lock(joystickStateMutex());
                 sf::Joystick::update();
             }
             fireBindings();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -90,12 +91,18 @@ std::vector<std::string> fileLines(const fs::path& file, bool& opened) {
     return lines;
 }
 
+// asctime's form with its English names, whatever the user's locale would call the day and month.
 std::string httpDate() {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
     char text[32];
-    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &utc);
+    std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", days[utc.tm_wday % 7],
+                  months[utc.tm_mon % 12], utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  utc.tm_year + 1900);
     return text;
 }
 
@@ -104,8 +111,8 @@ std::string replyHead(const std::string& contentLine, std::size_t length) {
            contentLine + "Content-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-// The callback's key goes to the simulator's window only: a key typed while no simulator window is
-// there would land in whatever program has the focus.
+// Only while a simulator window is there: without one the key would land in whatever program has the
+// focus. The window is not brought to the front; the key goes to the window that has the focus.
 void typeCallback(const std::string& command) {
     const auto map = keyFileMap();
     const auto found = map->find(command);
@@ -116,11 +123,10 @@ void typeCallback(const std::string& command) {
     if (window == 0 || !platform::windowExists(window)) {
         window = platform::findSimulatorWindow();
     }
-    if (window == 0) {
+    const KeyFileEntry& entry = found->second;
+    if (window == 0 || !callbackKeyAllowed(command, entry, LogServer)) {
         return;
     }
-    platform::bringWindowToFront(window);
-    const KeyFileEntry& entry = found->second;
     sendKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl);
 }
 

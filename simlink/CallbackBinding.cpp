@@ -24,7 +24,13 @@ CallbackBinding::CallbackBinding(const std::string& name, const std::string& typ
     type = typeText == "falcon" ? SimulatorCallback : typeText == "kivo" ? Command : Inert;
 }
 
+std::mutex& joystickStateMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void CallbackBinding::bindJoystick(const std::string& deviceName, int buttonNumber) {
+    std::lock_guard<std::mutex> lock(joystickStateMutex());
     sf::Joystick::update();
     joystick = -1;
     for (unsigned int id = 0; id < sf::Joystick::Count; ++id) {
@@ -46,8 +52,13 @@ bool CallbackBinding::poll() {
     if (joystick < 0 || button < 0 || button >= static_cast<int>(sf::Joystick::ButtonCount)) {
         return false;
     }
-    if (sf::Joystick::isButtonPressed(static_cast<unsigned int>(joystick),
-                                      static_cast<unsigned int>(button))) {
+    bool pressed = false;
+    {
+        std::lock_guard<std::mutex> lock(joystickStateMutex());
+        pressed = sf::Joystick::isButtonPressed(static_cast<unsigned int>(joystick),
+                                                static_cast<unsigned int>(button));
+    }
+    if (pressed) {
         buttonDown = true;
         return false;
     }

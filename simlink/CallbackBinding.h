@@ -6,6 +6,7 @@
 #include "simlink/KeyCombo.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     bool buttonDown = false;
     std::uint8_t type = Inert;
 };
+
+// SFML keeps one joystick table for the whole program, rewritten by sf::Joystick::update and by event
+// polling of any SFML window: the update, the polling and every read of the table hold this lock.
+std::mutex& joystickStateMutex();
 
 // Fills bindings from the CALLBACKS section of layoutDocument, in document order; clears the command
 // table's gauge targets first (through the command registry's bindings-load hook).

@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/TextRenderer.h"
+#include "simlink/CallbackBinding.h"
 #include "simlink/KeyCombo.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -17,7 +18,10 @@ constexpr unsigned int lastKeyCode = 100;
 
 void openCaptureWindow(sf::RenderWindow& window, unsigned int width) {
     const sf::ContextSettings context(0, 0, 0, 1, 1);
+    // a new window copies the joystick table as its first state
+    std::unique_lock<std::mutex> joysticks(joystickStateMutex());
     window.create(sf::VideoMode(width, 100, 32), programTitle, sf::Style::None, context);
+    joysticks.unlock();
     window.setFramerateLimit(passesPerSecond);
     window.requestFocus();
 }
@@ -66,6 +70,7 @@ std::string captureKeyCombo(const CapturePass& eachPass) {
     while (window.isOpen()) {
         // Events first: a key pressed and released between two passes is only in the event queue.
         sf::Event event;
+        std::unique_lock<std::mutex> joysticks(joystickStateMutex());
         while (window.pollEvent(event)) {
             if (event.type == sf::Event::KeyPressed && event.key.code >= 0 &&
                 event.key.code <= static_cast<int>(lastKeyCode) && !isModifierKey(event.key.code)) {
@@ -73,6 +78,7 @@ std::string captureKeyCombo(const CapturePass& eachPass) {
                        keyNameForKey(event.key.code);
             }
         }
+        joysticks.unlock();
         if (const int key = firstKeyDown(); key >= 0) {
             return heldPrefixes() + keyNameForKey(key);
         }
@@ -89,6 +95,7 @@ std::vector<std::string> captureDeviceButton(const CapturePass& eachPass) {
     openCaptureWindow(window, 360);
     while (window.isOpen()) {
         sf::Event event;
+        std::unique_lock<std::mutex> joysticks(joystickStateMutex());
         while (window.pollEvent(event)) {
             if (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape) {
                 return {"ESC"};
@@ -102,6 +109,7 @@ std::vector<std::string> captureDeviceButton(const CapturePass& eachPass) {
                         std::to_string(released.button)};
             }
         }
+        joysticks.unlock();
         if (eachPass) {
             eachPass();
         }

@@ -1,5 +1,6 @@
 #include "simlink/KeySender.h"
 
+#include "foundation/Log.h"
 #include "platform/KeyInjector.h"
 #include "platform/SimulatorWindow.h"
 #include "simlink/KeyFile.h"
@@ -10,13 +11,22 @@
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 
 namespace {
 
 std::mutex routeMutex;
 std::function<CallbackRoute()> routeSource;
+
+std::mutex refusedMutex;
+std::set<std::string> refusedCallbacks;
+
+// Set while the simulator's window keeps missing the focus, so that a pilot pressing on does not fill the
+// log; the next callback that gets through clears it.
+std::atomic<bool> focusMissed{false};
 
 CallbackRoute currentRoute() {
     std::function<CallbackRoute()> source;
@@ -77,6 +87,22 @@ void sendKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
     platform::injectKeyStroke(scanCode, shift, alt, ctrl);
 }
 
+bool callbackKeyAllowed(const std::string& name, const KeyFileEntry& entry, int logTarget) {
+    if (!platform::isReservedKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl)) {
+        return true;
+    }
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(refusedMutex);
+        first = refusedCallbacks.insert(name).second;
+    }
+    if (first) {
+        writeLog(logTarget, "Callback " + name +
+                                " not sent: its key combination switches the screen to a console here.");
+    }
+    return false;
+}
+
 void sendSimCallback(const std::string& name) {
     const CallbackRoute route = currentRoute();
     if (route.remote) {
@@ -92,8 +118,21 @@ void sendSimCallback(const std::string& name) {
     if (window == 0) {
         return;
     }
-    platform::bringWindowToFront(window);
     const KeyFileEntry& entry = found->second;
+    if (!callbackKeyAllowed(name, entry, LogClient)) {
+        return;
+    }
+    // A window manager hands the focus over some time after the request; typed before that, the key
+    // would land in the window that has it, often the display window just touched.
+    if (!platform::bringWindowToFront(window) ||
+        !platform::waitForInputFocus(window, simulatorFocusTimeoutMs)) {
+        if (!focusMissed.exchange(true)) {
+            writeLog(LogClient,
+                     "Callback " + name + " not sent: the simulator window did not get the focus.");
+        }
+        return;
+    }
+    focusMissed = false;
     sendKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl);
 }
 

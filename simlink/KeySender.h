@@ -11,6 +11,10 @@
 inline constexpr unsigned short keyServerPort = 8080;
 // How long a remote callback may take, connection and reply together, in milliseconds.
 inline constexpr int remoteCallbackTimeoutMs = 3000;
+// How long a local callback waits for the simulator's window to take the keyboard focus, in milliseconds.
+inline constexpr int simulatorFocusTimeoutMs = 200;
+
+struct KeyFileEntry;
 
 // Where callbacks go at the moment of sending.
 struct CallbackRoute {
@@ -25,9 +29,15 @@ void setCallbackRouteSource(std::function<CallbackRoute()> source);
 // Presses and releases the key with its modifiers in whatever window has the keyboard focus.
 void sendKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl);
 
+// False, after writing the first refusal of each callback to the log target, when entry's key is one the
+// display server keeps for itself (isReservedKeyStroke): typed, it would switch the screen to a console.
+bool callbackKeyAllowed(const std::string& name, const KeyFileEntry& entry, int logTarget);
+
 // Asks the simulator to run callback name: remotely through the key server, or locally by bringing the
-// simulator's window to the front and typing the callback's key from the key-file map. An unknown or
-// unbound callback, a missing simulator window or a failed request sends nothing and reports nothing.
+// simulator's window to the front and, once it has the keyboard focus, typing the callback's key from the
+// key-file map. An unknown, unbound or reserved callback, a missing simulator window, a window that does
+// not get the focus within simulatorFocusTimeoutMs or a failed request sends nothing; only a refusal and
+// a missed focus are logged (in the client log).
 void sendSimCallback(const std::string& name);
 
 // Sends "GET /SendCommand?command=<name>" (name percent-encoded) to host:port and waits for the reply,

@@ -1,12 +1,14 @@
 #include "platform/KeyInjector.h"
 #include "platform/linux/X11Display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -95,13 +97,18 @@ constexpr std::uint16_t leftAlt = 0x38;
 constexpr std::uint16_t leftControl = 0x1D;
 
 using KeyEvent = std::pair<std::uint16_t, bool>;
+using NativeEvent = std::pair<unsigned, bool>;
+
+bool isModifierScanCode(std::uint16_t scanCode) {
+    return scanCode == leftShift || scanCode == leftAlt || scanCode == leftControl;
+}
 
 // The X server releases the keys a client made up when that client disconnects, so a key pressed on its
 // own keeps its connection open until the last such key is released.
 X11DisplayPtr holdingConnection;
 std::set<unsigned> heldKeys;
 
-bool canTakeKeys(Display* display, const std::vector<std::pair<unsigned, bool>>& native) {
+bool canTakeKeys(Display* display, const std::vector<NativeEvent>& native) {
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
@@ -122,48 +129,63 @@ bool canTakeKeys(Display* display, const std::vector<std::pair<unsigned, bool>>&
     return true;
 }
 
-bool send(const std::vector<KeyEvent>& events, bool holding) {
-    std::vector<std::pair<unsigned, bool>> native;
-    for (const auto& [scanCode, down] : events) {
-        const auto key = nativeKeyFor(scanCode);
-        if (!key) {
-            return false;
-        }
-        native.emplace_back(*key, down);
-    }
-    std::lock_guard<std::mutex> lock(injectionMutex);
-    X11DisplayPtr own;
-    Display* display = nullptr;
-    if (holding && (holdingConnection || native.front().second)) {
-        if (!holdingConnection) {
-            holdingConnection = openX11Display();
-        }
-        display = holdingConnection.get();
-    } else {
-        own = openX11Display();
-        display = own.get();
-    }
-    if (display == nullptr || !canTakeKeys(display, native)) {
-        return false;
-    }
-    for (const auto& [key, down] : native) {
-        XTestFakeKeyEvent(display, key, down ? True : False, CurrentTime);
-        if (holding && down) {
-            heldKeys.insert(key);
-        } else if (holding) {
-            heldKeys.erase(key);
+struct KeyboardDescriptionFree {
+    void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, 0, True); }
+};
+
+// The level of key that the modifiers select in group, by the key's type as the server keeps it.
+int keyLevel(XkbDescPtr xkb, unsigned key, int group, unsigned modifiers) {
+    const XkbKeyTypePtr type = XkbKeyKeyType(xkb, key, group);
+    const unsigned relevant = modifiers & type->mods.mask;
+    for (int i = 0; i < type->map_count; ++i) {
+        const XkbKTMapEntryRec& entry = type->map[i];
+        if (entry.active && entry.mods.mask == relevant) {
+            return entry.level;
         }
     }
-    XSync(display, False);
-    if (holding && heldKeys.empty()) {
-        holdingConnection.reset();
-    }
-    return true;
+    return 0;
 }
 
-} // namespace
+// XTest input goes through the server's keymap like a real keyboard's, so a key whose action there is a
+// screen switch never reaches a window: the server changes to a text console instead. The stroke's key is
+// its first one that is not a modifier; the modifiers pressed before it make the state it is read in.
+bool switchesScreen(Display* display, const std::vector<KeyEvent>& events,
+                    const std::vector<NativeEvent>& native) {
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+        return false;
+    }
+    const std::unique_ptr<XkbDescRec, KeyboardDescriptionFree> xkb(XkbGetMap(
+        display, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbModifierMapMask, XkbUseCoreKbd));
+    if (!xkb || xkb->map == nullptr || xkb->map->modmap == nullptr) {
+        return false;
+    }
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    unsigned modifiers = state.locked_mods;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const unsigned key = native[i].first;
+        if (isModifierScanCode(events[i].first)) {
+            modifiers |= xkb->map->modmap[key];
+            continue;
+        }
+        const int groups = XkbKeyNumGroups(xkb.get(), key);
+        if (groups == 0 || !XkbKeyHasActions(xkb.get(), key)) {
+            return false;
+        }
+        const int group = state.group % groups;
+        const XkbAction* action =
+            XkbKeyActionEntry(xkb.get(), key, keyLevel(xkb.get(), key, group, modifiers), group);
+        return action != nullptr && action->type == XkbSA_SwitchScreen;
+    }
+    return false;
+}
 
-bool injectKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
+std::vector<KeyEvent> strokeEvents(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
     std::vector<KeyEvent> events;
     if (shift) {
         events.emplace_back(leftShift, true);
@@ -185,7 +207,76 @@ bool injectKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
     if (shift) {
         events.emplace_back(leftShift, false);
     }
-    return send(events, false);
+    return events;
+}
+
+std::optional<std::vector<NativeEvent>> nativeEvents(const std::vector<KeyEvent>& events) {
+    std::vector<NativeEvent> native;
+    for (const auto& [scanCode, down] : events) {
+        const auto key = nativeKeyFor(scanCode);
+        if (!key) {
+            return std::nullopt;
+        }
+        native.emplace_back(*key, down);
+    }
+    return native;
+}
+
+// controlAlt asks for the screen-switch check, which the keymaps that ship only need for Control+Alt.
+bool send(const std::vector<KeyEvent>& events, bool holding, bool controlAlt = false) {
+    const auto converted = nativeEvents(events);
+    if (!converted) {
+        return false;
+    }
+    const std::vector<NativeEvent>& native = *converted;
+    std::lock_guard<std::mutex> lock(injectionMutex);
+    X11DisplayPtr own;
+    Display* display = nullptr;
+    if (holding && (holdingConnection || native.front().second)) {
+        if (!holdingConnection) {
+            holdingConnection = openX11Display();
+        }
+        display = holdingConnection.get();
+    } else {
+        own = openX11Display();
+        display = own.get();
+    }
+    if (display == nullptr || !canTakeKeys(display, native) ||
+        (controlAlt && switchesScreen(display, events, native))) {
+        return false;
+    }
+    for (const auto& [key, down] : native) {
+        XTestFakeKeyEvent(display, key, down ? True : False, CurrentTime);
+        if (holding && down) {
+            heldKeys.insert(key);
+        } else if (holding) {
+            heldKeys.erase(key);
+        }
+    }
+    XSync(display, False);
+    if (holding && heldKeys.empty()) {
+        holdingConnection.reset();
+    }
+    return true;
+}
+
+} // namespace
+
+bool injectKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
+    return send(strokeEvents(scanCode, shift, alt, ctrl), false, ctrl && alt);
+}
+
+bool isReservedKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
+    if (!ctrl || !alt) {
+        return false;
+    }
+    const std::vector<KeyEvent> events = strokeEvents(scanCode, shift, alt, ctrl);
+    const auto native = nativeEvents(events);
+    if (!native) {
+        return false;
+    }
+    const X11DisplayPtr display = openX11Display();
+    return display && canTakeKeys(display.get(), *native) && switchesScreen(display.get(), events, *native);
 }
 
 bool injectKeyEvent(std::uint16_t scanCode, bool down) {

@@ -5,9 +5,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -78,6 +81,31 @@ bool windowManagerSupports(Display* display, Atom wanted) {
     return found;
 }
 
+// Key events go to the focus window or to a window inside it.
+bool focusInside(Display* display, Window window) {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    while (focus != None && focus != PointerRoot && focus != root) {
+        if (focus == window) {
+            return true;
+        }
+        Window rootOut = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, focus, &rootOut, &parent, &children, &count) == 0) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        focus = parent;
+    }
+    return false;
+}
+
 } // namespace
 
 WindowHandle findSimulatorWindow() {
@@ -134,6 +162,32 @@ bool bringWindowToFront(WindowHandle window) {
     }
     XFlush(display.get());
     return true;
+}
+
+bool waitForInputFocus(WindowHandle window, int timeoutMs) {
+    if (window == 0) {
+        return false;
+    }
+    auto display = openX11Display();
+    if (!display) {
+        return false;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            // the trap's lock is process-wide, so it is not held while waiting
+            X11ErrorTrap trap(display.get());
+            if (focusInside(display.get(), window)) {
+                return true;
+            }
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(5), deadline - now));
+    }
 }
 
 } // namespace platform

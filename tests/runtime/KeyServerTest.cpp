@@ -1,6 +1,7 @@
 // The key server over real loopback sockets: files of htdocs and nothing outside it, requests that are
 // too long, too slow or too many, and callbacks that reach the simulator double's window and nothing else.
 
+#include "GeneratedLocale.h"
 #include "InputTestDisplay.h"
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -195,6 +197,26 @@ TEST_F(KeyServerFiles, ServesHtdocsFilesWithTheirTypes) {
     const std::string missingPicture = get("/missing.png");
     EXPECT_NE(missingPicture.find("Content-Length: 0\r\n\r\n"), std::string::npos) << missingPicture;
     EXPECT_EQ(bodyOf(missingPicture), "");
+}
+
+// The configuration UI switches the process to the user's locale; the date keeps asctime's English names.
+TEST_F(KeyServerFiles, DateKeepsItsEnglishNamesUnderTheUsersLocale) {
+    GeneratedLocale german("de_DE", "UTF-8");
+    ASSERT_TRUE(german.install());
+    std::tm sunday{};
+    char day[16];
+    std::strftime(day, sizeof day, "%a", &sunday);
+    ASSERT_STREQ(day, "So") << "a locale whose day names differ, or the check below could not fail";
+
+    for (const std::string& reply : {get("/page.html"), get("/SendCommand?command=SimHSINav")}) {
+        std::smatch date;
+        ASSERT_TRUE(std::regex_search(reply, date, std::regex("\r\nDate: ([^\r]*)\r\n"))) << reply;
+        EXPECT_TRUE(
+            std::regex_match(date[1].str(), std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                                                       "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                       "[ 123]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}")))
+            << date[1];
+    }
 }
 
 TEST_F(KeyServerFiles, AnswersPathsLeadingOutOfHtdocsAsNotFound) {

@@ -1,13 +1,17 @@
 #include "InputTestDisplay.h"
+#include "WaitFor.h"
 
 #include "platform/KeyInjector.h"
+#include "simlink/CallbackBinding.h"
 #include "simlink/KeyCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -86,6 +90,33 @@ TEST_F(KeyCaptureTest, DeviceButtonWindowAnswersEscapeAndDelete) {
     ASSERT_TRUE(platform::injectKeyEvent(0xD3, false));
     ASSERT_TRUE(answered);
     EXPECT_EQ(remove.get(), std::vector<std::string>{"DEL"});
+}
+
+// Polling a window's events rewrites SFML's one joystick table, which the display client's frame thread
+// reads at the same time: the capture windows and the bindings take turns through one lock.
+TEST_F(KeyCaptureTest, CaptureWindowsAndBindingsTakeTurnsAtTheJoystickTable) {
+    using Capture = std::function<void()>;
+    const std::vector<Capture> captures = {[this] { captureKeyCombo(counter()); },
+                                           [this] { captureDeviceButton(counter()); }};
+    for (const Capture& capture : captures) {
+        passes = 0;
+        std::unique_lock<std::mutex> held(joystickStateMutex());
+        auto answer = std::async(std::launch::async, capture);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(passes, 0);
+        held.unlock();
+        EXPECT_TRUE(waitFor([this] { return passes > 0; }, 5s));
+        ASSERT_TRUE(tapUntilAnswered(answer, 0x01, false, false, false));
+    }
+
+    CallbackBinding binding("SimTrigger", "falcon");
+    binding.joystick = 0;
+    binding.button = 0;
+    std::unique_lock<std::mutex> held(joystickStateMutex());
+    auto polled = std::async(std::launch::async, [&] { return binding.poll(); });
+    EXPECT_EQ(polled.wait_for(300ms), std::future_status::timeout);
+    held.unlock();
+    EXPECT_FALSE(polled.get());
 }
 
 } // namespace

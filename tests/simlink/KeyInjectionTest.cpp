@@ -1,7 +1,11 @@
 #include "InputTestDisplay.h"
 #include "SimDoubleFixture.h"
 #include "TempFolder.h"
+#include "TestWindowManager.h"
 #include "WaitFor.h"
+
+#include "foundation/Log.h"
+#include "platform/KeyInjector.h"
 
 #include "platform/Process.h"
 #include "platform/SimulatorWindow.h"
@@ -15,11 +19,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+// Xlib's macros clash with the test framework's and SFML's names, so its headers come last.
+#include "platform/linux/X11Display.h"
+
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -164,6 +176,173 @@ TEST(KeyInjection, CallbacksReachTheSimulatorWindowAsTheirKeys) {
     falconFolder.clear();
     publishKeyFileMap({});
     EXPECT_EQ(simulator.get(), 0);
+}
+
+// Windows of the test's own on its own connection, each recording the key codes pressed in it.
+class KeyWindows {
+public:
+    KeyWindows() : display(platform::openX11Display()) {}
+    ~KeyWindows() {
+        for (const auto& [window, keys] : pressed) {
+            XDestroyWindow(display.get(), window);
+        }
+        XSync(display.get(), False);
+    }
+
+    bool connected() const { return display != nullptr; }
+
+    // A mapped window of WM_CLASS windowClass; 0 when it was not shown within a few seconds.
+    Window open(const char* windowClass) {
+        const Window window =
+            XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 0, 0, 300, 200, 0, 0, 0);
+        std::string name = windowClass;
+        XClassHint hint{name.data(), name.data()};
+        XSetClassHint(display.get(), window, &hint);
+        XSelectInput(display.get(), window, KeyPressMask | ExposureMask);
+        XMapWindow(display.get(), window);
+        pressed[window];
+        XEvent event{};
+        const bool shown = waitFor(
+            [&] {
+                XSync(display.get(), False);
+                return XCheckTypedWindowEvent(display.get(), window, Expose, &event) != 0;
+            },
+            5s);
+        return shown ? window : 0;
+    }
+
+    void close(Window window) {
+        XDestroyWindow(display.get(), window);
+        XSync(display.get(), False);
+        pressed.erase(window);
+    }
+
+    // Gives window the focus directly, as the window manager does when the pilot touches it.
+    void focus(Window window) {
+        XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
+        XSync(display.get(), False);
+    }
+
+    // The key codes pressed in window so far, in order.
+    const std::vector<unsigned>& keys(Window window) {
+        XSync(display.get(), False);
+        XEvent event{};
+        while (XCheckMaskEvent(display.get(), KeyPressMask, &event)) {
+            pressed[event.xkey.window].push_back(event.xkey.keycode);
+        }
+        return pressed[window];
+    }
+
+private:
+    platform::X11DisplayPtr display;
+    std::map<Window, std::vector<unsigned>> pressed;
+};
+
+// X key codes of the keys below: evdev code + 8.
+constexpr unsigned leftControlKey = 0x1D + 8;
+constexpr unsigned keyH = 0x23 + 8;
+constexpr unsigned keyA = 0x1E + 8;
+
+int logLinesWith(const std::string& text) {
+    std::ifstream log(logFilePath(LogClient));
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// Under a window manager the focus moves some time after it was asked for: the key must wait for it, and
+// go nowhere when it never comes or the window cannot be brought up.
+TEST(KeyInjection, TypesOnlyOnceTheWindowManagerHasHandedOverTheFocus) {
+    ASSERT_TRUE(useInputTestDisplay());
+    TempProgramFolder folder;
+    TestWindowManager manager(std::getenv("DISPLAY"), 80ms);
+    ASSERT_TRUE(manager.managing());
+    KeyWindows windows;
+    ASSERT_TRUE(windows.connected());
+    const Window simulator = windows.open("FalconDisplay");
+    const Window touched = windows.open("KIVO64");
+    ASSERT_NE(simulator, 0u);
+    ASSERT_NE(touched, 0u);
+    publishKeyFileMap({{"SimHSINav", KeyFileEntry{0x23, false, false, true, true}}});
+    simulatorWindow = simulator;
+
+    windows.focus(touched);
+    sendSimCallback("SimHSINav");
+    ASSERT_TRUE(waitFor([&] { return windows.keys(simulator).size() >= 2; }, 5s));
+    EXPECT_EQ(windows.keys(simulator), (std::vector<unsigned>{leftControlKey, keyH}));
+    EXPECT_TRUE(windows.keys(touched).empty());
+
+    // A stroke typed directly goes to the touched window; arriving first there, it shows that the
+    // callbacks before it typed nothing.
+    const auto typedNothingBefore = [&](std::size_t earlier) {
+        sendKeyStroke(0x1E, false, false, false);
+        return waitFor([&] { return windows.keys(touched).size() > earlier; }, 5s) &&
+               windows.keys(touched).size() == earlier + 1 && windows.keys(touched).back() == keyA;
+    };
+
+    manager.setFocusDelay(std::nullopt);
+    windows.focus(touched);
+    const int asked = manager.activationRequests();
+    sendSimCallback("SimHSINav");
+    sendSimCallback("SimHSINav");
+    EXPECT_TRUE(waitFor([&] { return manager.activationRequests() == asked + 2; }, 5s));
+    EXPECT_TRUE(typedNothingBefore(0));
+    EXPECT_EQ(logLinesWith("SimHSINav not sent: the simulator window did not get the focus."), 1);
+
+    // a window that is gone cannot be brought to the front
+    const Window gone = windows.open("FalconDisplay");
+    windows.close(gone);
+    simulatorWindow = gone;
+    sendSimCallback("SimHSINav");
+    EXPECT_TRUE(typedNothingBefore(1));
+    EXPECT_EQ(windows.keys(simulator).size(), 2u);
+
+    simulatorWindow = 0;
+    publishKeyFileMap({});
+}
+
+// The X server keeps Control+Alt+F1 to F12 for switching to a text console, and made-up input goes
+// through its keymap too: such a callback must never be typed.
+TEST(KeyInjection, ConsoleSwitchingCombinationsAreNotTyped) {
+    ASSERT_TRUE(useInputTestDisplay());
+    struct Case {
+        std::uint16_t scanCode;
+        bool shift, alt, ctrl;
+        bool reserved;
+    };
+    const std::vector<Case> cases = {
+        {0x3B, false, true, true, true}, // F1
+        {0x43, false, true, true, true}, // F9
+        {0x58, false, true, true, true}, // F12
+        {0x3B, false, false, true, false}, {0x3B, false, true, false, false},
+        {0x3B, true, true, true, false}, // Shift selects another level, which switches nothing
+        {0x1E, false, true, true, false},  {0x0E, false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::isReservedKeyStroke(c.scanCode, c.shift, c.alt, c.ctrl), c.reserved)
+            << std::hex << c.scanCode << " shift " << c.shift << " alt " << c.alt << " ctrl " << c.ctrl;
+    }
+
+    TempProgramFolder folder;
+    KeyWindows windows;
+    ASSERT_TRUE(windows.connected());
+    const Window simulator = windows.open("FalconDisplay");
+    ASSERT_NE(simulator, 0u);
+    publishKeyFileMap({{"SimYawTrimRight", KeyFileEntry{0x43, false, true, true, true}}});
+    simulatorWindow = simulator;
+    windows.focus(simulator);
+    sendSimCallback("SimYawTrimRight");
+    sendSimCallback("SimYawTrimRight");
+    EXPECT_FALSE(platform::injectKeyStroke(0x43, false, true, true));
+    sendKeyStroke(0x1E, false, false, false);
+    ASSERT_TRUE(waitFor([&] { return !windows.keys(simulator).empty(); }, 5s));
+    EXPECT_EQ(windows.keys(simulator), std::vector<unsigned>{keyA});
+    EXPECT_EQ(logLinesWith("SimYawTrimRight not sent"), 1);
+
+    simulatorWindow = 0;
+    publishKeyFileMap({});
 }
 
 } // namespace
