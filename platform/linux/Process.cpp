@@ -1,4 +1,5 @@
 #include "platform/Process.h"
+#include "platform/AsciiCase.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -33,18 +34,9 @@ bool startsWithMZ(const std::string& path) {
     return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
-bool endsWithNoCase(const std::string& text, const std::string& suffix) {
-    if (suffix.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char a = text[text.size() - suffix.size() + i];
-        if (std::tolower(static_cast<unsigned char>(a)) !=
-            std::tolower(static_cast<unsigned char>(suffix[i]))) {
-            return false;
-        }
-    }
-    return true;
+bool endsWithNoCase(const std::string& text, std::string_view suffix) {
+    return suffix.size() <= text.size() &&
+           equalsIgnoringAsciiCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 // Spawns argv; the child's process id, or -1 when it did not start.

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/AsciiCase.h"
 
 #include "platform/CaseInsensitivePath.h"
 #include "platform/Files.h"
@@ -12,22 +13,6 @@
 
 namespace platform {
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void appendUtf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
@@ -255,7 +240,7 @@ std::optional<std::pair<std::size_t, std::size_t>> findSection(const std::vector
                                                                const std::string& keyPath) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::optional<std::string> key = sectionKey(lines[i]);
-        if (!key || !sameIgnoringCase(*key, keyPath)) {
+        if (!key || !equalsIgnoringAsciiCase(*key, keyPath)) {
             continue;
         }
         std::size_t end = i + 1;
@@ -305,7 +290,7 @@ std::optional<std::string> readRegistryString(const std::string& keyPath, const 
         const std::string line = content(lines[i]);
         std::size_t pos = 0;
         const std::optional<std::string> found = valueName(line, pos);
-        if (!found || !sameIgnoringCase(*found, name)) {
+        if (!found || !equalsIgnoringAsciiCase(*found, name)) {
             continue;
         }
         if (line.compare(pos, 4, "str(") == 0) {
@@ -352,7 +337,7 @@ bool writeRegistryString(const std::string& keyPath, const std::string& name, co
         }
         std::size_t pos = 0;
         const std::optional<std::string> found = valueName(line, pos);
-        if (found && sameIgnoringCase(*found, name)) {
+        if (found && equalsIgnoringAsciiCase(*found, name)) {
             writtenName = *found;
             replaceFrom = i;
             replaceTo = last + 1;
