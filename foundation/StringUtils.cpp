@@ -1,6 +1,7 @@
 #include "foundation/StringUtils.h"
 
-#include <cctype>
+#include "platform/AsciiCase.h"
+
 #include <sstream>
 
 std::string& trim(std::string& text, const std::string& characters) {
@@ -56,19 +57,11 @@ int hexDigitValue(char c) {
 }
 
 bool charEqualsIgnoreCase(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return platform::lowerAscii(a) == platform::lowerAscii(b);
 }
 
 bool equalsIgnoreCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!charEqualsIgnoreCase(a[i], b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return platform::equalsIgnoringAsciiCase(a, b);
 }
 
 bool isPlainFileName(const std::string& name) {

@@ -19,6 +19,7 @@ std::string replaceFirst(const std::string& text, const std::string& what, const
 // The value of a hexadecimal digit of either case; -1 for any other character.
 int hexDigitValue(char c);
 
+// Equal after folding ASCII letters only, whatever the locale.
 bool charEqualsIgnoreCase(char a, char b);
 bool equalsIgnoreCase(const std::string& a, const std::string& b);
 

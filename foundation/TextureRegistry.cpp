@@ -21,12 +21,22 @@ Registry& registry() {
     return instance;
 }
 
-// Stores a freshly loaded texture under key; the caller holds the lock.
-void store(Registry& r, const std::string& key, sf::Texture& fresh, bool noMipmap) {
-    sf::Texture& stored = r.textures[key];
-    stored.swap(fresh);
-    if (!noMipmap) {
-        stored.generateMipmap();
+// Gives a decoded picture its switches; done before the texture is shared, without the lock.
+void prepare(sf::Texture& fresh, bool smooth, bool repeated, bool mipmap) {
+    fresh.setSmooth(smooth);
+    fresh.setRepeated(repeated);
+    if (mipmap) {
+        fresh.generateMipmap();
+    }
+}
+
+// Stores fresh under key unless another thread stored the key first: the first insertion wins, and the
+// loser's texture is released after the lock.
+void insertFirst(Registry& r, const std::string& key, sf::Texture& fresh) {
+    std::lock_guard lock(r.mutex);
+    const auto [entry, inserted] = r.textures.try_emplace(key);
+    if (inserted) {
+        entry->second.swap(fresh);
     }
 }
 
@@ -53,45 +63,36 @@ sf::Texture& getTexture(const std::string& key) {
     return TextureRegistry::get(key);
 }
 
+// Pictures are decoded and uploaded outside the lock, so that the frame thread's look-ups never wait for a
+// map reload.
 bool TextureRegistry::load(const std::string& key, const std::string& path, bool noSmooth, bool noRepeat,
                            bool noMipmap) {
-    Registry& r = registry();
-    {
-        std::lock_guard lock(r.mutex);
-        if (r.textures.count(key) != 0) {
-            return true;
-        }
-        sf::Texture fresh;
-        if (loadPicture(fresh, path)) {
-            fresh.setSmooth(!noSmooth);
-            fresh.setRepeated(!noRepeat);
-            store(r, key, fresh, noMipmap);
-            return true;
-        }
+    if (contains(key)) {
+        return true;
     }
-    // the box waits for the user, so it is shown without the lock that the frame thread needs
-    writeLog(LogClient, "Unable to load " + path, true);
-    return false;
+    sf::Texture fresh;
+    if (!loadPicture(fresh, path)) {
+        writeLog(LogClient, "Unable to load " + path, true);
+        return false;
+    }
+    prepare(fresh, !noSmooth, !noRepeat, !noMipmap);
+    insertFirst(registry(), key, fresh);
+    return true;
 }
 
 bool TextureRegistry::loadAbsolute(const std::string& key, const std::string& path, bool noSmooth,
                                    bool noMipmap) {
-    Registry& r = registry();
-    {
-        std::lock_guard lock(r.mutex);
-        if (r.textures.count(key) != 0) {
-            return true;
-        }
-        sf::Texture fresh;
-        if (fresh.loadFromFile(path)) {
-            fresh.setSmooth(!noSmooth);
-            fresh.setRepeated(false);
-            store(r, key, fresh, noMipmap);
-            return true;
-        }
+    if (contains(key)) {
+        return true;
     }
-    writeLog(LogClient, "Unable to global load " + path, true);
-    return false;
+    sf::Texture fresh;
+    if (!fresh.loadFromFile(path)) {
+        writeLog(LogClient, "Unable to global load " + path, true);
+        return false;
+    }
+    prepare(fresh, !noSmooth, false, !noMipmap);
+    insertFirst(registry(), key, fresh);
+    return true;
 }
 
 void TextureRegistry::remove(const std::string& key) {

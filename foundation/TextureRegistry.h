@@ -6,9 +6,9 @@
 
 // The process-wide store of gauge pictures by texture key ("ADI_BALL"). A key is loaded from disk once and
 // its first registration wins; a picture below gauges/ is replaced by a file of the same relative name under
-// gauges/CustomTextures/. Every operation holds one registry-wide lock, because the tactical map reloads its
-// picture on a thread of its own while the frame thread draws. A reference from get stays valid until its own
-// key is removed or the registry is cleared.
+// gauges/CustomTextures/. Every look-up and insertion holds one registry-wide lock, because the tactical map
+// reloads its picture on a thread of its own while the frame thread draws; pictures are decoded outside it. A
+// reference from get stays valid until its own key is removed or the registry is cleared.
 class TextureRegistry {
 public:
     // The texture of key; an absent key is inserted with an empty texture, which is returned.

@@ -38,8 +38,10 @@ const XMLElement* firstChildElement(const XMLNode* node, const std::string& name
 }
 
 std::string elementText(const XMLElement* element) {
-    const char* text = element ? element->GetText() : nullptr;
-    return text ? text : "";
+    // Not GetText: it looks past leading comments, and a value hidden behind one reads as empty here.
+    const XMLNode* first = element ? element->FirstChild() : nullptr;
+    const tinyxml2::XMLText* text = first ? first->ToText() : nullptr;
+    return text ? text->Value() : "";
 }
 
 void setElementText(XMLElement* element, const std::string& text) {

@@ -5,9 +5,11 @@
 
 namespace platform {
 
-// Writes content to a temporary file in path's folder, flushes it to disk and renames it over path, so
-// that a crash or a full disk mid-write leaves the previous file whole. False when anything failed (the
-// previous file is then untouched and no temporary file is left).
+// Writes content to a temporary file in path's folder, flushes it to disk, renames it over path and flushes
+// the folder, so that a crash, a power loss or a full disk mid-write leaves the previous file whole and a
+// true result means the new one is on disk. False when anything failed: the previous file is then
+// untouched and no temporary file is left, except when only the last flush of the folder failed, where the
+// new content is in place but may not survive a power loss.
 bool writeFileAtomically(const std::string& path, std::string_view content);
 
 // Renames from to to, failing (and changing nothing) when to already exists.

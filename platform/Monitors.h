@@ -13,8 +13,9 @@ struct ScreenRect {
     int bottom = 0;
 };
 
-// The attached monitors in the system's order: XRandR monitors, else Xinerama screens, else the root
-// window as one monitor. Empty when no display can be opened. displayName empty means $DISPLAY.
+// The attached monitors in the system's order. On the thread of a running QGuiApplication, with
+// displayName empty, they are Qt's screens; otherwise Xinerama screens, else XRandR monitors, else the
+// root window as one monitor, of displayName ($DISPLAY when empty). Empty when no display can be opened.
 std::vector<ScreenRect> enumerateMonitors(const std::string& displayName = {});
 
 } // namespace platform

@@ -18,7 +18,9 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine);
 std::optional<std::vector<std::string>> programCommand(const std::string& path, bool batchFile);
 
 // Starts argv (argv[0] found on the PATH when it has no '/'); workingFolder, when not empty, is the
-// child's current folder and leaves ours alone. Returns at once; false when it did not start.
+// child's current folder and leaves ours alone. The child runs in a session of its own with default signal
+// handling and no descriptors of ours beyond the standard three. Returns at once; false when it did not
+// start.
 bool startProcess(const std::vector<std::string>& argv, const std::string& workingFolder);
 
 // Starts argv and waits for it to end. Its exit code (128 + signal number when a signal ended it), or

@@ -14,9 +14,10 @@ std::string registryFilePath();
 // The prefix folder the registry file lies in (its drive links are <prefix>/dosdevices/<drive>:).
 std::string registryPrefixFolder();
 
-// Text of value name of the key keyPath ('\'-separated, below HKEY_LOCAL_MACHINE), UTF-8. Key and value
-// names are matched ignoring case. Nothing when the file, the key or the value is missing, or the value
-// is not a string.
+// Data of value name of the key keyPath ('\'-separated, below HKEY_LOCAL_MACHINE) up to its first zero
+// byte, as a query of any value type gives it: strings as UTF-8, a dword's four bytes and binary data as
+// they are. Key and value names are matched ignoring case. Nothing when the file, the key or the value is
+// missing, or the value is malformed or longer than 512 bytes.
 std::optional<std::string> readRegistryString(const std::string& keyPath, const std::string& name);
 
 // Sets value name of the existing key keyPath to the string value, rewriting the registry file atomically

@@ -10,10 +10,12 @@ namespace {
 
 constexpr std::size_t ringSize = 4096;
 
-// The decoded record is read only up to the end of its name field.
+// The decoded record is read only up to the end of its name field. Decoding goes on for one match past it
+// (a match is whole or not written at all), so that a match that crosses the field's end still fills it.
 constexpr std::size_t nameOffset = 1950;
 constexpr std::size_t nameWidth = 40;
-constexpr std::size_t decodedNeeded = nameOffset + nameWidth;
+constexpr std::size_t longestMatch = 17;
+constexpr std::size_t decodedNeeded = nameOffset + nameWidth + longestMatch - 1;
 
 int16_t readS16(const uint8_t* bytes) {
     return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));

@@ -4,7 +4,6 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
-#include "foundation/StringUtils.h"
 #include "platform/ProcessMemory.h"
 #include "simlink/CampaignFile.h"
 #include "simlink/FalconInstall.h"
@@ -76,8 +75,12 @@ bool detectMission(CampaignInfo& info, bool simulatorWindowKnown) {
     }
     const std::string mission = windows1252ToUtf8(*raw);
     const std::string theater = getCurrentTheater();
-    // Both end up in a path into the simulator's folder.
-    if (!isPlainFileName(mission) || !isPlainFileName(theater)) {
+    // Both end up inside one file or folder name of a path into the simulator's folder, completed by an
+    // extension or a prefix, so only a separator could lead elsewhere; an empty name is a name.
+    const auto staysInItsFolder = [](const std::string& name) {
+        return name.find_first_of("/\\") == std::string::npos;
+    };
+    if (!staysInItsFolder(mission) || !staysInItsFolder(theater)) {
         writeLog(LogClient, "Mission or theater name is not a plain file name");
         return false;
     }

@@ -1,4 +1,5 @@
 #include "platform/CaseInsensitivePath.h"
+#include "platform/AsciiCase.h"
 
 #include <filesystem>
 #include <optional>
@@ -7,26 +8,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The entry of folder whose name matches name ignoring case, the first in byte order.
 std::optional<std::string> findEntry(const fs::path& folder, const std::string& name) {
@@ -38,7 +19,7 @@ std::optional<std::string> findEntry(const fs::path& folder, const std::string& 
     std::optional<std::string> best;
     for (const fs::directory_entry& entry : entries) {
         std::string candidate = entry.path().filename().string();
-        if (sameIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+        if (equalsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
             best = std::move(candidate);
         }
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -28,6 +29,19 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
+// A rename is on disk only once the folder that holds the name is; a file system that cannot sync a
+// folder at all (EINVAL) keeps its names by other means.
+bool syncFolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view content) {
@@ -45,7 +59,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(name.data(), path.c_str()) == 0) {
-        return true;
+        return syncFolderOf(path);
     }
     ::unlink(name.data());
     return false;

@@ -1,23 +1,12 @@
 #include "platform/IniFile.h"
+#include "platform/AsciiCase.h"
 
 #include <ini.h>
 
-#include <cctype>
 #include <mutex>
 
 namespace platform {
 namespace {
-
-bool sameIgnoringCase(const char* a, const std::string& b) {
-    std::size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return a[i] == '\0' && i == b.size();
-}
 
 // Profile files know neither continuation lines nor comments after a value, and their lines are longer
 // than the parser's default buffer; the parser's process-wide options are set once to match.
@@ -43,8 +32,8 @@ struct Lookup {
 
 int onEntry(void* user, const char* section, const char* name, const char* value) {
     auto& lookup = *static_cast<Lookup*>(user);
-    if (!lookup.found && name != nullptr && sameIgnoringCase(section, lookup.section) &&
-        sameIgnoringCase(name, lookup.key)) {
+    if (!lookup.found && name != nullptr && equalsIgnoringAsciiCase(section, lookup.section) &&
+        equalsIgnoringAsciiCase(name, lookup.key)) {
         lookup.value = value != nullptr ? value : "";
         lookup.found = true;
     }

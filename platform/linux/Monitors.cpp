@@ -1,10 +1,17 @@
 #include "platform/Monitors.h"
+
+// Qt before Xlib, whose macros (Status, Bool) break Qt's headers.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
 #include "platform/linux/X11Display.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cmath>
 #include <memory>
 
 namespace platform {
@@ -49,9 +56,33 @@ std::vector<ScreenRect> xineramaMonitors(Display* display) {
     return monitors;
 }
 
+// Qt's screens, where a QGuiApplication runs on this thread: nothing else to open, and the same monitors
+// the configuration window sees. Qt gives each screen's size in device-independent pixels from its
+// top-left corner in pixels; windows are placed in pixels.
+std::vector<ScreenRect> qtMonitors() {
+    std::vector<ScreenRect> monitors;
+    const QCoreApplication* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        return monitors;
+    }
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        monitors.push_back({area.x(), area.y(),
+                            area.x() + static_cast<int>(std::lround(area.width() * ratio)),
+                            area.y() + static_cast<int>(std::lround(area.height() * ratio))});
+    }
+    return monitors;
+}
+
 } // namespace
 
 std::vector<ScreenRect> enumerateMonitors(const std::string& displayName) {
+    if (displayName.empty()) {
+        if (std::vector<ScreenRect> monitors = qtMonitors(); !monitors.empty()) {
+            return monitors;
+        }
+    }
     const X11DisplayPtr display = openX11Display(displayName.empty() ? nullptr : displayName.c_str());
     if (!display) {
         return {};

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
+#include "platform/AsciiCase.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,18 +35,9 @@ bool startsWithMZ(const std::string& path) {
     return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
 }
 
-bool endsWithNoCase(const std::string& text, const std::string& suffix) {
-    if (suffix.size() > text.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char a = text[text.size() - suffix.size() + i];
-        if (std::tolower(static_cast<unsigned char>(a)) !=
-            std::tolower(static_cast<unsigned char>(suffix[i]))) {
-            return false;
-        }
-    }
-    return true;
+bool endsWithNoCase(const std::string& text, std::string_view suffix) {
+    return suffix.size() <= text.size() &&
+           equalsIgnoringAsciiCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
 // Spawns argv; the child's process id, or -1 when it did not start.
@@ -66,8 +59,21 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& workingFold
     if (!workingFolder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     }
+    // A session of its own, so that closing our terminal or Ctrl-C there leaves the started program
+    // running; and none of our ignored signals or blocked mask.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int result = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int result = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;
 }

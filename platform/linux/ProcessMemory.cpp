@@ -1,4 +1,5 @@
 #include "platform/ProcessMemory.h"
+#include "platform/AsciiCase.h"
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -11,19 +12,6 @@
 
 namespace platform {
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // What can be read of a file under /proc; a process that ends while it is read gives what came before.
 // (A stream would throw here: the kernel answers a read of a vanished process with an error.)
@@ -76,8 +64,8 @@ int findProcessByName(const std::vector<std::string>& names) {
         const auto [comm, command] = processNames(entry->path());
         for (const std::string& name : names) {
             // The kernel keeps only the first 15 characters of a name.
-            const bool commMatches = !comm.empty() && sameIgnoringCase(comm, name.substr(0, 15));
-            if (commMatches || (!command.empty() && sameIgnoringCase(command, name))) {
+            const bool commMatches = !comm.empty() && equalsIgnoringAsciiCase(comm, name.substr(0, 15));
+            if (commMatches || (!command.empty() && equalsIgnoringAsciiCase(command, name))) {
                 return pid;
             }
         }

@@ -1,8 +1,10 @@
 #include "platform/Registry.h"
+#include "platform/AsciiCase.h"
 
 #include "platform/CaseInsensitivePath.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,22 +14,6 @@
 
 namespace platform {
 namespace {
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void appendUtf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
@@ -47,6 +33,25 @@ void appendUtf8(std::string& out, std::uint32_t code) {
     }
 }
 
+// Appends UTF-16 units to a UTF-8 text, joining surrogate pairs.
+struct Utf8Appender {
+    std::string& out;
+    std::uint32_t pendingHigh = 0;
+
+    void add(std::uint32_t unit) {
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            pendingHigh = unit;
+            return;
+        }
+        if (unit >= 0xDC00 && unit < 0xE000 && pendingHigh != 0) {
+            appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+        } else {
+            appendUtf8(out, unit);
+        }
+        pendingHigh = 0;
+    }
+};
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -59,19 +64,8 @@ int hexDigit(char c) {
 // Non-ASCII characters are UTF-8 in the file or \x escapes of UTF-16 units.
 std::optional<std::string> unescape(const std::string& line, std::size_t& pos, char terminator) {
     std::string out;
-    std::uint32_t pendingHigh = 0;
-    auto emit = [&](std::uint32_t unit) {
-        if (unit >= 0xD800 && unit < 0xDC00) {
-            pendingHigh = unit;
-            return;
-        }
-        if (unit >= 0xDC00 && unit < 0xE000 && pendingHigh != 0) {
-            appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
-        } else {
-            appendUtf8(out, unit);
-        }
-        pendingHigh = 0;
-    };
+    Utf8Appender units{out};
+    const auto emit = [&](std::uint32_t unit) { units.add(unit); };
     while (pos < line.size()) {
         const char c = line[pos++];
         if (c == terminator) {
@@ -255,7 +249,7 @@ std::optional<std::pair<std::size_t, std::size_t>> findSection(const std::vector
                                                                const std::string& keyPath) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::optional<std::string> key = sectionKey(lines[i]);
-        if (!key || !sameIgnoringCase(*key, keyPath)) {
+        if (!key || !equalsIgnoringAsciiCase(*key, keyPath)) {
             continue;
         }
         std::size_t end = i + 1;
@@ -275,6 +269,107 @@ std::string trimKeyPath(std::string keyPath) {
         keyPath.erase(0, 1);
     }
     return keyPath;
+}
+
+// What a query of the value gives: at most this many bytes, cut at the first zero byte.
+constexpr std::size_t valueBufferSize = 512;
+
+std::string upToFirstZero(std::string value) {
+    value.resize(std::min(value.size(), value.find('\0')));
+    return value;
+}
+
+// The bytes of a hex list ("41,42,\" continued on the next lines) from pos of lines[i], within [i, end).
+std::optional<std::string> hexBytes(const std::vector<std::string>& lines, std::size_t i, std::size_t end,
+                                    std::size_t pos) {
+    std::string bytes;
+    std::string line = content(lines[i]);
+    while (true) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == ',')) {
+            ++pos;
+        }
+        if (pos == line.size()) {
+            return bytes;
+        }
+        if (line[pos] == '\\' && pos + 1 == line.size()) {
+            if (++i == end) {
+                return std::nullopt;
+            }
+            line = content(lines[i]);
+            pos = 0;
+            continue;
+        }
+        if (pos + 1 >= line.size() || hexDigit(line[pos]) < 0 || hexDigit(line[pos + 1]) < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(hexDigit(line[pos]) * 16 + hexDigit(line[pos + 1]));
+        pos += 2;
+    }
+}
+
+// UTF-16LE text (the registry's own string types) as UTF-8, up to its first zero unit.
+std::string utf16ToUtf8(const std::string& bytes) {
+    std::string out;
+    Utf8Appender units{out};
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        const std::uint32_t unit =
+            static_cast<unsigned char>(bytes[k]) |
+            (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k + 1])) << 8);
+        if (unit == 0) {
+            break;
+        }
+        units.add(unit);
+    }
+    return out;
+}
+
+// A value of another type than a quoted string, at pos of lines[i]: "dword:0000000a", "hex:01,02" (binary)
+// or "hex(<type>):..." (the type in hexadecimal; 1, 2 and 7 are strings kept as UTF-16). Its data as a
+// query gives them; nothing when it is malformed or longer than a query takes.
+std::optional<std::string> rawValue(const std::vector<std::string>& lines, std::size_t i, std::size_t end,
+                                    std::size_t pos) {
+    const std::string line = content(lines[i]);
+    if (line.compare(pos, 6, "dword:") == 0) {
+        const std::string digits = line.substr(pos + 6);
+        if (digits.size() != 8 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
+            return std::nullopt;
+        }
+        const auto number = static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
+        std::string bytes;
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes += static_cast<char>((number >> shift) & 0xFF);
+        }
+        return upToFirstZero(bytes);
+    }
+    unsigned long type = 3;
+    if (line.compare(pos, 4, "hex(") == 0) {
+        const std::size_t close = line.find("):", pos);
+        if (close == std::string::npos || close == pos + 4) {
+            return std::nullopt;
+        }
+        const std::string digits = line.substr(pos + 4, close - pos - 4);
+        if (digits.size() > 8 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigit(c) >= 0; })) {
+            return std::nullopt;
+        }
+        type = std::stoul(digits, nullptr, 16);
+        pos = close + 2;
+    } else if (line.compare(pos, 4, "hex:") == 0) {
+        pos += 4;
+    } else {
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = hexBytes(lines, i, end, pos);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const bool text = type == 1 || type == 2 || type == 7;
+    const std::string value = text ? utf16ToUtf8(*bytes) : upToFirstZero(*bytes);
+    if ((text ? bytes->size() / 2 : bytes->size()) > valueBufferSize) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -305,7 +400,7 @@ std::optional<std::string> readRegistryString(const std::string& keyPath, const 
         const std::string line = content(lines[i]);
         std::size_t pos = 0;
         const std::optional<std::string> found = valueName(line, pos);
-        if (!found || !sameIgnoringCase(*found, name)) {
+        if (!found || !equalsIgnoringAsciiCase(*found, name)) {
             continue;
         }
         if (line.compare(pos, 4, "str(") == 0) {
@@ -316,10 +411,15 @@ std::optional<std::string> readRegistryString(const std::string& keyPath, const 
             pos = colon + 2;
         }
         if (pos >= line.size() || line[pos] != '"') {
-            return std::nullopt;
+            return rawValue(lines, i, section->second, pos);
         }
         ++pos;
-        return unescape(line, pos, '"');
+        // The query's data holds the text and its terminating zero.
+        const std::optional<std::string> text = unescape(line, pos, '"');
+        if (!text || text->size() + 1 > valueBufferSize) {
+            return std::nullopt;
+        }
+        return upToFirstZero(*text);
     }
     return std::nullopt;
 }
@@ -352,7 +452,7 @@ bool writeRegistryString(const std::string& keyPath, const std::string& name, co
         }
         std::size_t pos = 0;
         const std::optional<std::string> found = valueName(line, pos);
-        if (found && sameIgnoringCase(*found, name)) {
+        if (found && equalsIgnoringAsciiCase(*found, name)) {
             writtenName = *found;
             replaceFrom = i;
             replaceTo = last + 1;

@@ -2,6 +2,7 @@
 // then gives the main thread to the configuration window, and to the tray whenever the window asks for it.
 
 #include "foundation/FileUtils.h"
+#include "foundation/Locale.h"
 #include "instruments/Instruments.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     minimiseRequested = false;
 
     QApplication application(argc, argv);
+    useCNumberFormat();
     const int exitCode = prepareStartup(options, getProgramFolder());
     if (exitCode != startupGoesOn) {
         return exitCode;

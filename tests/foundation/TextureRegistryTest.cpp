@@ -2,14 +2,21 @@
 
 #include "RenderBench.h"
 #include "TempFolder.h"
+#include "WaitFor.h"
 
 #include <SFML/Graphics/Image.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <future>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +169,44 @@ TEST_F(TextureRegistryTest, BackgroundReloadWhileAnotherThreadLooksUp) {
     }
     reloader.join();
     EXPECT_EQ(loadedWidth("TACMAP_MAP"), 2u);
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+// The picture is a named pipe, so its decoding waits until the test writes the file's bytes into it.
+TEST_F(TextureRegistryTest, LookUpsAndOtherLoadsGoOnWhileAPictureDecodes) {
+    picture("gauges/first.png", 3);
+    picture("images/bytes.png", 4);
+    const std::string bytes = folder.read("images/bytes.png");
+    ASSERT_EQ(::mkfifo(folder.file("images/slow.png").c_str(), 0600), 0);
+
+    std::future<bool> slow = std::async(std::launch::async, [] {
+        return TextureRegistry::load("TACMAP_MAP", "images/slow.png", true, true, true);
+    });
+    // A writer can open the pipe only once the loader has opened it to decode.
+    int writer = -1;
+    ASSERT_TRUE(waitFor([&] {
+        writer = ::open(folder.file("images/slow.png").c_str(), O_WRONLY | O_NONBLOCK);
+        return writer >= 0 || errno != ENXIO;
+    }));
+    ASSERT_GE(writer, 0);
+
+    std::future<unsigned> lookUp =
+        std::async(std::launch::async, [] { return TextureRegistry::get("OTHER").getSize().x; });
+    // The same key loaded meanwhile from another picture: the first insertion wins.
+    std::future<bool> other = std::async(std::launch::async, [] {
+        return TextureRegistry::load("TACMAP_MAP", "gauges/first.png", true, true, true);
+    });
+    const bool lookUpWentOn = lookUp.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool otherWentOn = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+
+    EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(writer);
+    EXPECT_TRUE(slow.get());
+    EXPECT_TRUE(lookUpWentOn);
+    EXPECT_TRUE(otherWentOn);
+    EXPECT_EQ(lookUp.get(), 0u);
+    EXPECT_TRUE(other.get());
+    EXPECT_EQ(loadedWidth("TACMAP_MAP"), 3u);
     EXPECT_TRUE(messages.boxes().empty());
 }
 

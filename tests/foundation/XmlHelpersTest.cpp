@@ -6,7 +6,7 @@
 namespace {
 
 const char* layoutText = R"(<WINDOWS><WINDOW><name>KIVO</name></WINDOW></WINDOWS>
-<MACH><posx>10</posx><empty></empty><comment><!-- note --></comment><attrs a="1"/></MACH>
+<MACH><posx>10</posx><empty></empty><comment><!-- note --></comment><attrs a="1"/><late><!-- x -->7</late><nested><b>5</b></nested></MACH>
 <TWA scale="2.5"><elec1 on="yes"/></TWA>
 <MISC><version>1.2</version></MISC>)";
 
@@ -34,10 +34,8 @@ TEST_F(XmlHelpers, ReadsGiveMarkersForMissingValues) {
         int number;
     };
     const Case cases[] = {
-        {"posx", "10", 10},
-        {"empty", "", 0},
-        {"comment", "", 0},
-        {"missing", "NULL", -999999},
+        {"posx", "10", 10}, {"empty", "", 0},  {"comment", "", 0},
+        {"late", "", 0},    {"nested", "", 0}, {"missing", "NULL", -999999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -4,10 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// What each fsync of a folder found in the watched file at that moment.
+struct FolderSync {
+    std::string folder;
+    std::string watchedContent;
+};
+std::mutex syncMutex;
+std::string watchedFile;
+std::vector<FolderSync> folderSyncs;
+
+} // namespace
+
+// Every fsync of this test program passes through here on its way to the kernel, so that a test sees which
+// folders were flushed and when.
+extern "C" int fsync(int fd) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    if (!error && fs::is_directory(target, error)) {
+        std::lock_guard lock(syncMutex);
+        std::ifstream watched(watchedFile);
+        folderSyncs.push_back({target.string(), std::string(std::istreambuf_iterator<char>(watched), {})});
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -31,6 +63,23 @@ TEST(AtomicWrite, ReplacesWholeFileAndKeepsPermissions) {
     ASSERT_TRUE(platform::writeFileAtomically(folder.file("b.txt"), std::string(1 << 20, 'z')));
     EXPECT_EQ(fs::file_size(folder.file("b.txt")), 1u << 20);
     EXPECT_EQ(entriesIn(folder.path()), 2);
+}
+
+TEST(AtomicWrite, FlushesTheFolderAfterTheRename) {
+    TempFolder folder;
+    folder.write("conf/KIVO64.xml", "old");
+    {
+        std::lock_guard lock(syncMutex);
+        watchedFile = folder.file("conf/KIVO64.xml");
+        folderSyncs.clear();
+    }
+    ASSERT_TRUE(platform::writeFileAtomically(folder.file("conf/KIVO64.xml"), "new"));
+    std::lock_guard lock(syncMutex);
+    const std::string conf = fs::canonical(folder.file("conf")).string();
+    const bool afterRename = std::any_of(folderSyncs.begin(), folderSyncs.end(), [&](const FolderSync& sync) {
+        return sync.folder == conf && sync.watchedContent == "new";
+    });
+    EXPECT_TRUE(afterRename);
 }
 
 TEST(AtomicWrite, FailureLeavesNothingBehind) {

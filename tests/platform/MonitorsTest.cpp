@@ -1,6 +1,10 @@
 #include "platform/Monitors.h"
 
+#include "TempFolder.h"
 #include "Xvfb.h"
+
+#include <QApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,34 @@ TEST(Monitors, SingleScreen) {
     ASSERT_EQ(monitors.size(), 1u);
     EXPECT_EQ(monitors[0].right - monitors[0].left, 1024);
     EXPECT_EQ(monitors[0].bottom - monitors[0].top, 768);
+}
+
+// Qt's screens where Qt runs: here two made-up screens of Qt's own that no X display has, one of them at
+// twice the usual pixel density.
+TEST(Monitors, QtScreensWhereAnApplicationRuns) {
+    TempFolder folder;
+    folder.write("screens.json", R"({"screens": [
+        {"name": "left", "x": 0, "y": 0, "width": 640, "height": 480},
+        {"name": "right", "x": 640, "y": 0, "width": 1280, "height": 720, "logicalDpi": 192}]})");
+    qputenv("QT_QPA_PLATFORM",
+            QByteArray::fromStdString("offscreen:configfile=" + folder.file("screens.json")));
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    // Qt measures the dense screen in device-independent pixels; windows are placed in pixels.
+    ASSERT_EQ(QGuiApplication::screens()[1]->geometry().width(), 640);
+
+    const auto monitors = platform::enumerateMonitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[0].left, 0);
+    EXPECT_EQ(monitors[0].right, 640);
+    EXPECT_EQ(monitors[0].bottom, 480);
+    EXPECT_EQ(monitors[1].left, 640);
+    EXPECT_EQ(monitors[1].top, 0);
+    EXPECT_EQ(monitors[1].right, 640 + 1280);
+    EXPECT_EQ(monitors[1].bottom, 720);
 }
 
 TEST(Monitors, NoDisplayGivesNoMonitor) {

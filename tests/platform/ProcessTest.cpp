@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -80,14 +87,69 @@ TEST(Process, WorkingFolderIsTheChildsOnly) {
 
 TEST(Process, ChildInheritsNoExtraDescriptors) {
     TempFolder folder;
+    // A pipe without close-on-exec, moved high so that no descriptor of the child's own takes its number.
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    const int inheritable[2] = {::fcntl(ends[0], F_DUPFD, 100), ::fcntl(ends[1], F_DUPFD, 100)};
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ASSERT_GE(inheritable[0], 100);
+    ASSERT_GE(inheritable[1], 100);
     const std::string script = "ls /proc/self/fd > '" + folder.file("fds.txt") + "'";
     EXPECT_EQ(platform::runProcessAndWait({"/bin/sh", "-c", script}, ""), 0);
+    ::close(inheritable[0]);
+    ::close(inheritable[1]);
     // 0, 1, 2 and the descriptor ls opens to read the folder
-    int count = 0;
-    for (char c : folder.read("fds.txt")) {
-        count += (c == '\n');
+    std::set<int> descriptors;
+    std::istringstream listing(folder.read("fds.txt"));
+    for (int fd = 0; listing >> fd;) {
+        descriptors.insert(fd);
     }
-    EXPECT_LE(count, 4);
+    EXPECT_EQ(descriptors.count(inheritable[0]) + descriptors.count(inheritable[1]), 0u);
+    EXPECT_LE(descriptors.size(), 4u);
+}
+
+// The started program outlives our terminal: a session and process group of its own, and neither the
+// signals we ignore nor those we block.
+TEST(Process, ChildRunsInASessionOfItsOwnWithDefaultSignals) {
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+    sigset_t blocked;
+    sigset_t previousMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
+
+    TempFolder folder;
+    const std::string script =
+        "exec cat /proc/self/stat /proc/self/status > '" + folder.file("self.txt") + "'";
+    const auto exitCode = platform::runProcessAndWait({"/bin/sh", "-c", script}, "");
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    ::sigaction(SIGUSR2, &previous, nullptr);
+    ASSERT_EQ(exitCode, 0);
+
+    const std::string self = folder.read("self.txt");
+    const std::size_t afterName = self.find(") ");
+    ASSERT_NE(afterName, std::string::npos) << self;
+    std::istringstream stat(self.substr(afterName + 2));
+    char state = 0;
+    long parent = 0;
+    long group = 0;
+    long session = 0;
+    ASSERT_TRUE(stat >> state >> parent >> group >> session) << self;
+    const long pid = std::stol(self);
+    EXPECT_EQ(session, pid);
+    EXPECT_EQ(group, pid);
+    EXPECT_NE(session, static_cast<long>(::getsid(0)));
+
+    const auto mask = [&](const std::string& field) {
+        const std::size_t at = self.find("\n" + field + ":\t");
+        return at == std::string::npos ? ~0ull : std::stoull(self.substr(at + field.size() + 3), nullptr, 16);
+    };
+    EXPECT_EQ(mask("SigBlk") & (1ull << (SIGUSR1 - 1)), 0u);
+    EXPECT_EQ(mask("SigIgn") & (1ull << (SIGUSR2 - 1)), 0u);
 }
 
 TEST(Process, FindOnPath) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +77,22 @@ TEST(CampaignFile, ShortRecordsReadAsZero) {
     huge[3] = 0xFF;
     EXPECT_EQ(decodeCampaignEntry(huge).bullseyeY, 0);
     EXPECT_EQ(decodeCampaignEntry({1, 2}).bullseyeX, 0);
+}
+
+TEST(CampaignFile, AMatchAcrossTheEndOfTheNameFillsIt) {
+    // 17 'B's at the start of the record, 'A's up to 6 bytes short of the name's end (a whole number of
+    // flag bytes of literals), then a match of 17 that copies the 'B's across that end.
+    Bytes record(1984, 0);
+    std::fill(record.begin(), record.begin() + 17, 'B');
+    std::fill(record.begin() + 1950, record.end(), 'A');
+    Bytes entry;
+    append32(entry, 3000);
+    Bytes stream = literals(record);
+    stream.push_back(0x00);
+    stream.push_back(0xF0);
+    stream.push_back(0x01);
+    entry.insert(entry.end(), stream.begin(), stream.end());
+    EXPECT_EQ(decodeCampaignEntry(entry).name, std::string(34, 'A') + std::string(6, 'B'));
 }
 
 TEST(CampaignFile, BrokenFilesEndTheReadingWithoutAMatch) {

@@ -182,6 +182,18 @@ TEST_F(MissionFixture, ANameThatIsNoPlainFileNameIsRefused) {
     EXPECT_EQ(info.bullseyeX, 0);
 }
 
+TEST_F(MissionFixture, AnEmptyNameIsCompletedByTheExtension) {
+    MemoryChild child(program, "");
+    ASSERT_TRUE(child.ready);
+    simulatorProcessNames = {child.name};
+    pointAt(childAddress);
+    campaign("Data/Campaign/Save/Auto Save.cam", 4);
+    campaign("Data/Campaign/Save/.tac", 5);
+    CampaignInfo info;
+    ASSERT_TRUE(detectMission(info, true));
+    EXPECT_EQ(info.bullseyeX, 5);
+}
+
 TEST_F(MissionFixture, NothingIsReadWhenOffOrWithoutTheSimulator) {
     campaign("Data/Campaign/Save/Auto Save.cam", 4);
     pointAt(childAddress);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -23,11 +24,44 @@ TEST(Registry, ReadsStringValuesWithWineEscapesIgnoringCase) {
         "C:\\Falcon BMS 4.33 U1\\");
     EXPECT_EQ(platform::readRegistryString(fixedKey, "curTheater"), "Isra\xc3\xabl \"North\"");
     EXPECT_EQ(platform::readRegistryString(fixedKey, ""), "default");
-    EXPECT_FALSE(platform::readRegistryString(fixedKey, "Hex"));
+    EXPECT_EQ(platform::readRegistryString(fixedKey, "Hex"), "\x01\x02");
     EXPECT_FALSE(platform::readRegistryString(fixedKey, "PilotCallsign"));
     EXPECT_FALSE(platform::readRegistryString("Software\\Benchmark Sims", "baseDir"));
     // The value of another key with the same name is not taken.
     EXPECT_FALSE(platform::readRegistryString("Software\\Microsoft\\Windows NT\\CurrentVersion", "baseDir"));
+}
+
+// A query accepts any value type and gives its data up to the first zero byte.
+TEST(Registry, ReadsValuesOfEveryTypeUpToTheirFirstZero) {
+    const std::string big = "\"Big\"=hex:" + [] {
+        std::string list;
+        for (int i = 0; i < 513; ++i) {
+            list += i == 0 ? "41" : ",41";
+        }
+        return list;
+    }() + "\n";
+    FixturePrefix prefix(registryKey(fixedKey, "\"Binary\"=hex:41,42,00,43\n"
+                                               "\"Continued\"=hex:41,42,\\\n  43,44\n"
+                                               "\"Word\"=dword:00004a61\n"
+                                               "\"Nothing\"=dword:00000000\n"
+                                               "\"Expand\"=hex(2):43,00,3a,00,5c,00,e9,00,00,00\n"
+                                               "\"Multi\"=hex(7):41,00,00,00,42,00,00,00,00,00\n"
+                                               "\"Zeroed\"=\"ab\\0cd\"\n"
+                                               "\"BadHex\"=hex:4g\n"
+                                               "\"BadWord\"=dword:12\n" +
+                                                   big));
+    struct Case {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"Binary", "AB"},           {"Continued", "ABCD"}, {"Word", "aJ"},   {"Nothing", ""},
+        {"Expand", "C:\\\xc3\xa9"}, {"Multi", "A"},        {"Zeroed", "ab"}, {"BadHex", std::nullopt},
+        {"BadWord", std::nullopt},  {"Big", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::readRegistryString(fixedKey, c.name), c.value) << c.name;
+    }
 }
 
 TEST(Registry, WriteReplacesOnlyItsLineAndKeepsTheRest) {
