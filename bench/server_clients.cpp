@@ -197,7 +197,7 @@ struct Simulator {
             return;
         }
         ::setenv("KIVO_REGISTRY", prefix.file("system.reg").c_str(), 1);
-        falconFolder = simdouble::installFolderOf(prefix.path());
+        setFalconFolder(simdouble::installFolderOf(prefix.path()));
         simdouble::SimFrame frame = scenario.frameAt(26);
         frame.intellivibe.in3dCockpit = 1;
         frame.intellivibe.ejecting = 0;

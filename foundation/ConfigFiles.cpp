@@ -157,9 +157,16 @@ void checkConfigVersion() {
     }
 }
 
+std::string configuredLayoutName() {
+    const auto lock = configDocument.lock();
+    const tinyxml2::XMLElement* client =
+        firstChildElement(firstChildElement(&configDocument, "APPS"), "Client");
+    // the start-up puts a missing Client entry back as the template's, which names default.xml
+    return client == nullptr ? "default.xml" : getChildText(client, "layout");
+}
+
 void checkLayoutFile() {
-    const std::string name =
-        getChildText(firstChildElement(firstChildElement(&configDocument, "APPS"), "Client"), "layout");
+    const std::string name = configuredLayoutName();
     if (!isPlainFileName(name)) {
         writeLog(LogGeneral,
                  "Refused layout file name \"" + name + "\": it must be a file name inside layouts");

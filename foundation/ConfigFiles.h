@@ -21,6 +21,11 @@ bool createEmptyLayoutFile(const std::string& name);
 // Replaces a configuration file of another version, after keeping it as KIVO64.xml.old.
 void checkConfigVersion();
 
+// The configured layout's file name inside layouts/, read the one way every reader takes it: the text of
+// APPS/Client/layout as stored ("" when empty, "NULL" when the element is missing), "default.xml" when
+// there is no Client entry at all. Callers check that it is a plain file name.
+std::string configuredLayoutName();
+
 // Creates the configured layout when missing, or replaces one of another version after keeping it as
 // <name>.old.
 void checkLayoutFile();

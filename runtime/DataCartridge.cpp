@@ -180,7 +180,7 @@ std::string pilotDtcPath() {
 }
 
 std::string briefingPath() {
-    if (falconFolder.empty()) {
+    if (falconFolder().empty()) {
         return {};
     }
     return falconPath("User/Briefings/Briefing.txt");

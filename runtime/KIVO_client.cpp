@@ -1,8 +1,10 @@
 #include "runtime/KIVO_client.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/ConfigFiles.h"
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
+#include "foundation/StringUtils.h"
 #include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
@@ -11,6 +13,7 @@
 #include "platform/WindowMask.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
+#include "runtime/KIVO_server.h"
 #include "runtime/WindowRegion.h"
 #include "simlink/CampaignInfo.h"
 #include "simlink/FalconInstall.h"
@@ -222,6 +225,10 @@ void KIVO_client::stop() {
     mainWindow = nullptr;
     TextureRegistry::clear();
     status = ClientStopped;
+    // whoever stops the client (the Run tab, the tray, the end of the program), its server goes with it
+    if (serverRunsWithClient.exchange(false)) {
+        KIVO_server::instance().stop();
+    }
 }
 
 void KIVO_client::readSettings() {
@@ -235,7 +242,8 @@ void KIVO_client::readSettings() {
             writeLog(LogClient,
                      "The configuration has no APPS/Client entry: no layout, remote host \"NULL\".");
         }
-        layoutName = getChildText(client, "layout");
+        layoutName = configuredLayoutName();
+        serverRunsWithClient = getAttribute(client, "runserver") == "true";
         read.serverHost = getChildText(client, "server");
         read.period = periodOf(getAttribute(client, "refreshRate"));
         read.remote = read.serverHost != "local";
@@ -258,6 +266,13 @@ void KIVO_client::readSettings() {
 
     auto held = layoutDocument.lock();
     layoutFileName = layoutName;
+    if (!isPlainFileName(layoutName)) {
+        layoutDocument.clear();
+        writeLog(LogClient,
+                 "Refused layout file name \"" + layoutName +
+                     "\": it must be a file name inside layouts. The client starts without windows.");
+        return;
+    }
     const std::string path = programPath("/layouts/" + layoutName);
     if (!layoutDocument.load(path)) {
         writeLog(LogClient, "Unable to load the layout " + path + ": the client starts without windows.");
@@ -277,13 +292,19 @@ void KIVO_client::createWindows() {
          element = element->NextSiblingElement()) {
         ++count;
     }
+    int unmasked = 0;
     for (const tinyxml2::XMLElement* element = first; element != nullptr;
          element = element->NextSiblingElement()) {
-        createLayoutWindow(element, count == 1);
+        unmasked += createLayoutWindow(element, count == 1) ? 0 : 1;
+    }
+    // No box while the layout is locked: its event loop may stop a client whose frame thread takes the lock.
+    held.unlock();
+    for (int i = 0; i < unmasked; ++i) {
+        showMessage("Window mask not correctly created, now run without masking.", 48);
     }
 }
 
-void KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow) {
+bool KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow) {
     const std::string name = getChildText(element, "name");
     const std::string visibleText = getChildText(element, "visible");
     const std::string background = getChildText(element, "background");
@@ -293,6 +314,7 @@ void KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool o
     const bool antialias = getChildText(element, "antialias") == "true";
     const bool visible = visibleText.empty() || visibleText == "true";
     const bool masked = background.find('.') != std::string::npos;
+    bool maskMade = true;
 
     const int width = integerOf(getChildText(element, "width"));
     const int height = integerOf(getChildText(element, "height"));
@@ -316,8 +338,8 @@ void KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool o
         sf::RenderWindow progress(sf::VideoMode(320, 200, 32), "Creating mask...", sf::Style::Titlebar);
         showMaskProgress(progress);
         if (!applyWindowMask(window->getSystemHandle(), &progress, layoutFileName, background)) {
-            showMessage("Window mask not correctly created, now run without masking.", 48);
             window->masked = false;
+            maskMade = false;
         }
         window->background = defaultBackground;
     } else {
@@ -333,6 +355,7 @@ void KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool o
     if (name == "KIVO") {
         mainWindow = slot.get();
     }
+    return maskMade;
 }
 
 void KIVO_client::readBullseye() {

@@ -70,7 +70,8 @@ public:
     // Reads the configuration and the layout, opens the windows, builds the gauges and starts the frame
     // thread. Runs on the thread that dispatches the windows' events. Nothing when already running.
     void start();
-    // Ends the frame thread, closes the windows and forgets the textures. Nothing when stopped.
+    // Ends the frame thread, closes the windows and forgets the textures; then stops the data server when
+    // the client was started to run it (APPS/Client runserver "true"). Nothing when stopped.
     void stop();
     // The display window of a name, null when the layout has none.
     KIVOWindow* windowByName(const std::string& name) const;
@@ -119,7 +120,8 @@ private:
 
     void readSettings();
     void createWindows();
-    void createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow);
+    // False when the window's mask could not be made (the window then runs unmasked).
+    bool createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow);
     void readBullseye();
     void run();
     void startLocal(sf::Clock& clock);
@@ -180,6 +182,8 @@ private:
     KIVOWindow* mainWindow = nullptr;
 
     std::atomic<bool> running{false};
+    // The data server runs with this client and stops with it.
+    std::atomic<bool> serverRunsWithClient{false};
     std::atomic<int> status{ClientStopped};
     std::atomic<bool> closeRequested{false};
     std::atomic<bool> closePromptOpen{false};

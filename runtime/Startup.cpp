@@ -17,12 +17,14 @@
 #include "simlink/KeyFile.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -78,10 +80,22 @@ struct BatchState {
     std::size_t next = 0;
     bool waited = false;
     BatchActions actions;
+    std::function<void()> started;
 };
 
 // The run that is still starting programs; only the main thread touches it.
 std::shared_ptr<BatchState> currentBatch;
+
+// Whoever waits for a batch is told once it is over, whether its last entry started or a newer run
+// replaced it.
+void finishBatch(const std::shared_ptr<BatchState>& batch) {
+    if (batch == currentBatch) {
+        currentBatch.reset();
+    }
+    if (const std::function<void()> started = std::exchange(batch->started, nullptr)) {
+        started();
+    }
+}
 
 void continueBatch(const std::shared_ptr<BatchState>& batch) {
     while (batch == currentBatch && batch->next < batch->entries.size()) {
@@ -95,9 +109,7 @@ void continueBatch(const std::shared_ptr<BatchState>& batch) {
         ++batch->next;
         batch->actions.launch(entry.path, entry.commandline);
     }
-    if (batch == currentBatch) {
-        currentBatch.reset();
-    }
+    finishBatch(batch);
 }
 
 } // namespace
@@ -127,7 +139,9 @@ int prepareStartup(const StartupOptions& options, const std::string& folder) {
     programFolder = folder;
     if (fileExists(configPath())) {
         checkConfigVersion();
-    } else if (!createDefaultConfigFile() || !createEmptyLayoutFile("default.xml")) {
+    } else if (!createDefaultConfigFile() ||
+               // a configuration deleted to reset the settings must not take the user's layout with it
+               (!fileExists(programPath("/layouts/default.xml")) && !createEmptyLayoutFile("default.xml"))) {
         return 1;
     }
     if (!configDocument.load(configPath())) {
@@ -150,13 +164,29 @@ int prepareStartup(const StartupOptions& options, const std::string& folder) {
 }
 
 RoleActions programRoleActions() {
-    return {[] { runBatch(); }, launchServer, launchClient, launchFalcon, [] { runTray(); }};
+    return {[](std::function<void()> started) { runBatch(programBatchActions(), std::move(started)); },
+            launchServer, launchClient, launchFalcon, [] { runTray(); }};
 }
 
 void startRoles(const StartupOptions& options, const RoleActions& actions) {
+    if (options.batch && actions.batch) {
+        // The event loop runs while the batch waits, and the other roles start once its last entry has.
+        auto started = std::make_shared<bool>(false);
+        auto loop = QCoreApplication::instance() != nullptr ? std::make_shared<QEventLoop>() : nullptr;
+        actions.batch([loop, started] {
+            *started = true;
+            if (loop) {
+                loop->quit();
+            }
+        });
+        if (!*started && loop) {
+            loop->exec();
+        }
+    }
     const std::pair<bool, const std::function<void()>*> roles[] = {
-        {options.batch, &actions.batch},   {options.server, &actions.server},
-        {options.client, &actions.client}, {options.falcon, &actions.falcon},
+        {options.server, &actions.server},
+        {options.client, &actions.client},
+        {options.falcon, &actions.falcon},
         {options.minimise, &actions.tray},
     };
     for (const auto& [wanted, action] : roles) {
@@ -200,11 +230,19 @@ void runBatch() {
     runBatch(programBatchActions());
 }
 
-void runBatch(const BatchActions& actions) {
+void runBatch(const BatchActions& actions, std::function<void()> started) {
+    startBatch(batchEntries(), actions, std::move(started));
+}
+
+void startBatch(std::vector<AppEntry> entries, const BatchActions& actions, std::function<void()> started) {
     auto batch = std::make_shared<BatchState>();
-    batch->entries = batchEntries();
+    batch->entries = std::move(entries);
     batch->actions = actions;
-    currentBatch = batch;
+    batch->started = std::move(started);
+    const std::shared_ptr<BatchState> replaced = std::exchange(currentBatch, batch);
+    if (replaced) {
+        finishBatch(replaced);
+    }
     continueBatch(batch);
 }
 
@@ -222,7 +260,7 @@ void prepareTextureSource(const std::string& textureHook) {
         warning +=
             "You have g_bExportRTTTextures set to 0 in falcon bms.cfg, so NO extraction will be possible. ";
     }
-    if (!falconFolder.empty() && fileExists(falconPath("Bin/x64/d3d9.dll"))) {
+    if (!falconFolder().empty() && fileExists(falconPath("Bin/x64/d3d9.dll"))) {
         warning += "You have selected default RTT extraction, but hook dll is still present.\nYou can remove "
                    "this file going in GLOBALS tab and select \"Remove hook files\"";
     }
@@ -232,8 +270,8 @@ void prepareTextureSource(const std::string& textureHook) {
 }
 
 void launchServer() {
-    falconFolder = getFalconFolder();
-    if (falconFolder.empty()) {
+    setFalconFolder(getFalconFolder());
+    if (falconFolder().empty()) {
         showMessage("Falcon installation folder not found, unable to run server.",
                     platform::MessageIconError);
         return;
@@ -247,7 +285,7 @@ void launchServer() {
 
 void launchClient() {
     TextRenderer::instance().loadFonts();
-    falconFolder = getFalconFolder();
+    setFalconFolder(getFalconFolder());
     const std::string textureHook = getChildText(configEntry("Client"), "texturehook");
     if (textureHook == "true" || getChildText(configEntry("Client"), "server") == "local") {
         prepareTextureSource(textureHook);
@@ -260,8 +298,8 @@ void launchClient() {
 }
 
 void launchFalcon() {
-    falconFolder = getFalconFolder();
-    if (falconFolder.empty()) {
+    setFalconFolder(getFalconFolder());
+    if (falconFolder().empty()) {
         showMessage("Falcon installation folder not found, unable to run Falcon BMS.",
                     platform::MessageIconError);
         return;

@@ -34,7 +34,8 @@ int prepareStartup(const StartupOptions& options, const std::string& folder);
 
 // The actions behind the role options; tests give their own.
 struct RoleActions {
-    std::function<void()> batch;
+    // Starts the batch and calls started once its last entry has started (or the run was replaced).
+    std::function<void(std::function<void()> started)> batch;
     std::function<void()> server;
     std::function<void()> client;
     std::function<void()> falcon;
@@ -44,7 +45,8 @@ struct RoleActions {
 // runBatch, launchServer, launchClient, launchFalcon and runTray.
 RoleActions programRoleActions();
 
-// Runs the roles the options ask for, always in the order batch, server, client, falcon, tray.
+// Runs the roles the options ask for, always in the order batch, server, client, falcon, tray. The roles
+// after the batch start once its last entry has started; the calling thread runs its event loop meanwhile.
 void startRoles(const StartupOptions& options, const RoleActions& actions);
 
 // One App entry of the configuration as a batch run uses it.
@@ -70,11 +72,15 @@ struct BatchActions {
 // Waits with a single-shot Qt timer and starts programs with launchProgram.
 BatchActions programBatchActions();
 
-// "-batch": starts the batch entries in order, each after its delay counted from the previous start. The
-// waits are timers, so the calling thread goes on dispatching its events meanwhile; the call returns at
-// once, having started the entries with no wait before them. A new run replaces one still waiting.
+// Starts entries in order, each after its delay counted from the previous start. The waits are timers, so
+// the calling thread goes on dispatching its events meanwhile; the call returns at once, having started the
+// entries with no wait before them. A new run, from start-up or the Run tab, replaces one still waiting.
+// started, when given, is called once the last entry has started or the run was replaced.
+void startBatch(std::vector<AppEntry> entries, const BatchActions& actions,
+                std::function<void()> started = {});
+// "-batch": startBatch with the configuration's batchEntries().
 void runBatch();
-void runBatch(const BatchActions& actions);
+void runBatch(const BatchActions& actions, std::function<void()> started = {});
 // True while a batch run still has entries to start.
 bool batchRunning();
 

@@ -26,9 +26,10 @@ struct TrayActions {
 TrayActions programTrayActions();
 
 // Shows the tray and runs the main thread's events until "Open UI", a left click on the icon or closing
-// the tray window (roles left running), the display client's close request (the client is stopped), or
-// the simulator's window going away after it was seen (both roles are stopped). Polls every 50 ms with a
-// timer. Returns 0, or -1 without a QApplication to show the tray in.
+// the tray window (roles left running), the display client's close request (the client is stopped, and
+// with it a data server that runs with the client), or the simulator's window going away after it was
+// seen (both roles are stopped). Polls every 50 ms with a timer. Returns 0, or -1 without a QApplication
+// to show the tray in.
 int runTray();
 int runTray(const TrayActions& actions);
 

@@ -17,9 +17,10 @@
 #include <optional>
 #include <utility>
 
-std::string falconFolder;
-
 namespace {
+
+std::mutex falconFolderMutex;
+std::string knownFolder;
 
 std::mutex currentTheaterMutex;
 std::string currentTheater;
@@ -112,8 +113,8 @@ std::string registryKeyOf(const std::string& versionId) {
 }
 
 std::string getFalconFolder() {
-    if (!falconFolder.empty()) {
-        return falconFolder;
+    if (std::string folder = falconFolder(); !folder.empty()) {
+        return folder;
     }
     return installFolderFrom(readRegistryValue(fixedKey, "baseDir").value_or(""));
 }
@@ -137,10 +138,20 @@ std::string setCurTheater(const std::string& versionId, const std::string& theat
 }
 
 std::string getPilotCallsign() {
-    if (falconFolder.empty()) {
+    if (falconFolder().empty()) {
         return "";
     }
     return readRegistryValue(fixedKey, "PilotCallsign").value_or("Viper");
+}
+
+std::string falconFolder() {
+    std::lock_guard lock(falconFolderMutex);
+    return knownFolder;
+}
+
+void setFalconFolder(const std::string& folder) {
+    std::lock_guard lock(falconFolderMutex);
+    knownFolder = folder;
 }
 
 std::string currentTheaterName() {
@@ -154,14 +165,14 @@ void setCurrentTheaterName(const std::string& theater) {
 }
 
 std::string getCurrentTheater() {
-    if (falconFolder.empty()) {
+    if (falconFolder().empty()) {
         return "";
     }
     return readRegistryValue(fixedKey, "curTheater").value_or("Korea KTO");
 }
 
 std::string getPilotKeyFileName() {
-    if (falconFolder.empty()) {
+    if (falconFolder().empty()) {
         return "";
     }
     const std::string callsign = getPilotCallsign();

@@ -6,7 +6,9 @@
 #include <string>
 
 // The simulator's installation folder (a Linux path) without a trailing separator; empty when unknown.
-extern std::string falconFolder;
+// The UI and the launchers set it while the frame and server threads read it, so it is read as a copy.
+std::string falconFolder();
+void setFalconFolder(const std::string& folder);
 // The theater the tactical map draws: the client's frame and receive threads set it, the map reads it.
 std::string currentTheaterName();
 void setCurrentTheaterName(const std::string& theater);

@@ -160,7 +160,7 @@ KeyFileMap parseKeyFile(const std::string& text) {
 }
 
 bool readKeyFile(const std::string& name) {
-    if (falconFolder.empty()) {
+    if (falconFolder().empty()) {
         showMessage("First set Falcon BMS folder.", 16);
         return false;
     }

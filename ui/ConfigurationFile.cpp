@@ -1,10 +1,12 @@
 #include "ui/ConfigurationFile.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/ConfigFiles.h"
 #include "foundation/Globals.h"
 #include "foundation/XmlHelpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace config {
@@ -321,9 +323,7 @@ bool exportCP60Textures() {
 }
 
 std::string clientLayout() {
-    const auto lock = configDocument.lock();
-    const std::string layout = getChildText(standing("Client"), "layout");
-    return layout == missingText || layout.empty() ? std::string("default.xml") : layout;
+    return configuredLayoutName();
 }
 
 void applyClientSource(const ClientSource& source) {
@@ -379,18 +379,24 @@ std::optional<AppEntry> findApp(const std::string& name) {
     return app ? std::optional<AppEntry>(readApp(app)) : std::nullopt;
 }
 
+int nextAppIndex() {
+    const auto lock = configDocument.lock();
+    int highest = -1;
+    for (const XMLElement* app = firstChildElement(root(), "App"); app;
+         app = app->NextSiblingElement("App")) {
+        highest = std::max(highest, readApp(app).index);
+    }
+    return highest < INT_MAX ? highest + 1 : INT_MAX;
+}
+
 void addApp(const AppEntry& entry) {
     const auto lock = configDocument.lock();
     XMLElement* apps = root();
     if (!apps) {
         return;
     }
-    int count = 0;
-    for (const XMLElement* app = firstChildElement(apps, "App"); app; app = app->NextSiblingElement("App")) {
-        ++count;
-    }
     XMLElement* app = configDocument.newElement("App");
-    app->SetAttribute("index", std::to_string(count).c_str());
+    app->SetAttribute("index", std::to_string(nextAppIndex()).c_str());
     writeApp(app, entry);
     appendChild(configDocument, apps, app);
     save();

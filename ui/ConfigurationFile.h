@@ -81,7 +81,8 @@ bool mipmapTextures();
 bool useTouchScreen();
 // True unless the text is exactly "false".
 bool exportCP60Textures();
-// The layout file name ("default.xml" when missing or empty).
+// The layout file name as configuredLayoutName reads it ("" when empty, "NULL" when the element is
+// missing), so that the Run tab checks the file the display client loads.
 std::string clientLayout();
 
 // The layout editor's data-source page: the two attributes, the switches where they exist, then saves.
@@ -113,7 +114,10 @@ struct AppEntry {
 std::vector<AppEntry> apps();
 // The first entry of that name.
 std::optional<AppEntry> findApp(const std::string& name);
-// Appends an entry whose index is the count of entries, and saves.
+// One past the highest index of the App entries (0 when there are none): a new entry comes last, and
+// never shares its index with an existing one.
+int nextAppIndex();
+// Appends an entry at nextAppIndex(), and saves.
 void addApp(const AppEntry& entry);
 // Replaces name, path, commandline, batchrun and delay of the entry named oldName and saves; false when none.
 bool updateApp(const std::string& oldName, const AppEntry& entry);

@@ -5,11 +5,13 @@
 #include "foundation/Globals.h"
 #include "foundation/Launch.h"
 #include "foundation/Log.h"
+#include "foundation/StringUtils.h"
 #include "foundation/XmlHelpers.h"
 #include "platform/CaseInsensitivePath.h"
 #include "platform/FileDialog.h"
 #include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
+#include "runtime/Startup.h"
 #include "simlink/CommandRegistry.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/SharedMemoryExtractor.h"
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -98,6 +99,7 @@ bool entryTextIs(const std::string& entry, const std::string& child, const std::
 }
 
 bool clientRunsServer() {
+    auto lock = configDocument.lock();
     return getChildAttribute(apps(), "Client", "runserver") == "true";
 }
 
@@ -158,15 +160,24 @@ void launchEntry(const XMLElement* entry) {
     launchProgram(getChildText(entry, "path"), commandLineOf(entry));
 }
 
-void saveAndReload() {
-    config::save();
+// The document goes back to what the file holds, so a failed save takes the change back; the caller tells
+// the user once it has let go of the document.
+bool saveAndReload() {
+    const bool saved = config::save();
     configDocument.load(config::filePath());
+    return saved;
 }
 
-// Shows the button of each role pair that matches the role's state.
+void reportFailedSave() {
+    showMessage("Unable to save the configuration file " + config::filePath() + ".\nThe change was not kept.",
+                16);
+}
+
+// Shows the button of each role pair that matches the role's state. A server that runs with the client
+// has no stop button of its own: its start button stays in view, disabled.
 void showRoleButtons() {
     const bool serverRuns = KIVO_server::instance().isRunning();
-    setShown("btnRunServer", !serverRuns);
+    setShown("btnRunServer", !serverRuns || clientRunsServer());
     setShown("btnStopServer", serverRuns);
     const bool clientRuns = KIVO_client::instance().isRunning();
     setShown("btnRunClient", !clientRuns);
@@ -179,7 +190,7 @@ void showHookWarnings() {
         message +=
             "You have g_bExportRTTTextures set to 0 in falcon bms.cfg, so NO extraction will be possible. ";
     }
-    if (fileExists(platform::resolveCaseInsensitive(falconFolder + "/Bin/x64/d3d9.dll"))) {
+    if (fileExists(falconPath("Bin/x64/d3d9.dll"))) {
         if (!message.empty()) {
             message += "\n\n";
         }
@@ -193,66 +204,25 @@ void showHookWarnings() {
 
 std::string simulatorExecutable() {
     const std::string relative = "/Bin/x64/Falcon BMS.exe";
-    return falconFolder.empty() ? relative : platform::resolveCaseInsensitive(falconFolder + relative);
+    const std::string folder = falconFolder();
+    return folder.empty() ? relative : platform::resolveCaseInsensitive(folder + relative);
 }
 
-// One program of a batch run.
-struct BatchStep {
-    std::string path;
-    std::string commandLine;
-    int delaySeconds = 0;
-};
-
-BatchStep batchStepOf(const XMLElement* entry) {
-    const int delay = leadingInt(getChildAttribute(entry, "batchrun", "delay"));
-    return {getChildText(entry, "path"), commandLineOf(entry), std::max(delay, 0)};
-}
-
-std::vector<BatchStep> batchFromList(const ListBox& list) {
-    std::vector<BatchStep> steps;
+std::vector<AppEntry> batchFromList(const ListBox& list) {
+    std::vector<AppEntry> entries;
     for (const std::string& item : list.getItems()) {
         if (item.rfind(batchMark, 0) != 0) {
             continue;
         }
         if (const XMLElement* entry = findApplication(withoutBatchMark(item))) {
-            steps.push_back(batchStepOf(entry));
+            AppEntry step;
+            step.path = getChildText(entry, "path");
+            step.commandline = commandLineOf(entry);
+            step.delay = std::max(leadingInt(getChildAttribute(entry, "batchrun", "delay")), 0);
+            entries.push_back(std::move(step));
         }
     }
-    return steps;
-}
-
-std::vector<BatchStep> batchFromConfiguration() {
-    std::vector<const XMLElement*> entries;
-    forEachApp([&](const XMLElement* entry) {
-        if (getChildText(entry, "batchrun") == "true") {
-            entries.push_back(entry);
-        }
-    });
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const XMLElement* a, const XMLElement* b) { return indexOf(a) < indexOf(b); });
-    std::vector<BatchStep> steps;
-    for (const XMLElement* entry : entries) {
-        steps.push_back(batchStepOf(entry));
-    }
-    return steps;
-}
-
-// Starts step next once its delay has passed, then chains the one after; the event loop runs meanwhile, so
-// neither the configuration window nor the display windows stop for the delays.
-void runBatchFrom(std::shared_ptr<const std::vector<BatchStep>> steps, std::size_t next) {
-    while (next < steps->size() && (*steps)[next].delaySeconds == 0) {
-        launchProgram((*steps)[next].path, (*steps)[next].commandLine);
-        ++next;
-    }
-    if (next == steps->size()) {
-        return;
-    }
-    // A timer counts milliseconds in an int.
-    const int delayMs = std::min((*steps)[next].delaySeconds, INT_MAX / 1000) * 1000;
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [steps, next] {
-        launchProgram((*steps)[next].path, (*steps)[next].commandLine);
-        runBatchFrom(steps, next + 1);
-    });
+    return entries;
 }
 
 // The frame thread hands the work to the GUI thread and goes on at once: the GUI thread joins the frame
@@ -349,10 +319,17 @@ void buildSimulator(QWidget* parent) {
     launch->setFont(font);
 }
 
-// The Run tab loads the layout afresh each time it opens, since a tab change empties it.
+// The Run tab loads the layout afresh each time it opens, since a tab change empties it. The box waits
+// until the lock is let go: its event loop may stop the client, whose frame thread takes the lock as it
+// ends.
 void checkLayout() {
-    auto lock = layoutDocument.lock();
-    if (layoutFileName.empty() || !layoutDocument.load(programPath("layouts/" + layoutFileName))) {
+    bool loaded = false;
+    {
+        auto lock = layoutDocument.lock();
+        loaded =
+            isPlainFileName(layoutFileName) && layoutDocument.load(programPath("layouts/" + layoutFileName));
+    }
+    if (!loaded) {
         showMessage("Unable to load layout file!", 16);
         disable("btnRunClient");
     }
@@ -363,6 +340,7 @@ void moveSelected(int offset) {
     if (!list) {
         return;
     }
+    auto lock = configDocument.lock();
     const int row = list->currentRow();
     const int neighbour = row + offset;
     if (list->selectedItems().isEmpty() || row < 0 || neighbour < 0 || neighbour >= list->count()) {
@@ -383,9 +361,13 @@ void moveSelected(int offset) {
     }
     holdsA->SetAttribute("index", std::to_string(b).c_str());
     holdsB->SetAttribute("index", std::to_string(a).c_str());
-    saveAndReload();
+    const bool saved = saveAndReload();
     PanelRun::fillApplicationList(list);
     list->setSelectedItem(selected);
+    lock.unlock();
+    if (!saved) {
+        reportFailedSave();
+    }
 }
 
 } // namespace
@@ -461,14 +443,12 @@ void PanelRun::runServer() {
     if (!KIVO_server::instance().isRunning()) {
         KIVO_server::instance().start();
     }
-    setShown("btnRunServer", false);
-    setShown("btnStopServer", true);
+    showRoleButtons();
 }
 
 void PanelRun::stopServer() {
     KIVO_server::instance().stop();
-    setShown("btnRunServer", true);
-    setShown("btnStopServer", false);
+    showRoleButtons();
 }
 
 void PanelRun::runClient() {
@@ -481,9 +461,8 @@ void PanelRun::runClient() {
         KIVO_server::instance().start();
     }
     KIVO_client::instance().start();
-    setShown("btnRunClient", false);
-    setShown("btnStopClient", true);
-    if (falconFolder.empty()) {
+    showRoleButtons();
+    if (falconFolder().empty()) {
         minimiseRequested = true;
     }
 }
@@ -493,10 +472,7 @@ void PanelRun::stopClient() {
     if (clientRunsServer()) {
         KIVO_server::instance().stop();
     }
-    if (widget("btnRunClient")) {
-        setShown("btnRunClient", true);
-        setShown("btnStopClient", false);
-    }
+    showRoleButtons();
 }
 
 void PanelRun::runBMS() {
@@ -513,13 +489,13 @@ void PanelRun::runBMS() {
 }
 
 void PanelRun::runBatch() {
-    std::vector<BatchStep> steps;
+    std::vector<AppEntry> entries;
     {
         auto lock = configDocument.lock();
         const ListBox* list = applicationList();
-        steps = list ? batchFromList(*list) : batchFromConfiguration();
+        entries = list ? batchFromList(*list) : batchEntries();
     }
-    runBatchFrom(std::make_shared<const std::vector<BatchStep>>(std::move(steps)), 0);
+    startBatch(std::move(entries), programBatchActions());
 }
 
 void PanelRun::onWindowedChanged(bool checked) {
@@ -666,9 +642,16 @@ void PanelRun::saveApplication() {
     }
     setElementText(batch, isChecked("chkBatchRun") ? "true" : "false");
     batch->SetAttribute("delay", editText("txtBatchRunDelay").c_str());
-    saveAndReload();
+    // the form stays open on a failed save, so that what the user typed is not lost
+    const bool saved = saveAndReload();
     fillApplicationList(applicationList());
-    hideApplicationForm();
+    if (saved) {
+        hideApplicationForm();
+    }
+    lock.unlock();
+    if (!saved) {
+        reportFailedSave();
+    }
 }
 
 bool PanelRun::addApplication() {
@@ -690,7 +673,7 @@ bool PanelRun::addApplication() {
     }
     const bool batchRun = isChecked("chkBatchRun");
     XMLElement* entry = configDocument.newElement("App");
-    entry->SetAttribute("index", std::to_string(list ? list->getItemCount() : 0).c_str());
+    entry->SetAttribute("index", std::to_string(config::nextAppIndex()).c_str());
     for (const auto& [child, text] : {std::pair<const char*, std::string>{"name", name},
                                       {"path", path},
                                       {"commandline", editText("txtNewAppCommand")},
@@ -703,11 +686,13 @@ bool PanelRun::addApplication() {
     }
     firstChildElement(entry, "batchrun")->SetAttribute("delay", editText("txtBatchRunDelay").c_str());
     root->InsertEndChild(entry);
-    config::save();
-    if (list) {
-        list->addItem(batchRun ? batchMark + name : name);
+    const bool saved = saveAndReload();
+    fillApplicationList(list);
+    lock.unlock();
+    if (!saved) {
+        reportFailedSave();
     }
-    return true;
+    return saved;
 }
 
 void PanelRun::hideApplicationForm() {
@@ -738,32 +723,38 @@ void PanelRun::removeApplication() {
     if (showMessage("Are you sure you want to remove " + name, 36) != 6) {
         return;
     }
+    bool saved = false;
     {
         auto lock = configDocument.lock();
         if (XMLElement* entry = findApplication(name)) {
             apps()->DeleteChild(entry);
         }
-        saveAndReload();
+        saved = saveAndReload();
     }
     list->deselectItem();
-    const auto found = list->findItems(QString::fromStdString(itemText), Qt::MatchExactly);
-    if (!found.isEmpty()) {
-        delete list->takeItem(list->row(found.first()));
+    if (saved) {
+        const auto found = list->findItems(QString::fromStdString(itemText), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            delete list->takeItem(list->row(found.first()));
+        }
+    } else {
+        fillApplicationList(list);
     }
     for (const char* button : {"btnRunApp", "btnRunAppEdit", "btnRunAppRemove"}) {
         disable(button);
     }
     setShown("btnMoveUpApp", false);
     setShown("btnMoveDownApp", false);
+    if (!saved) {
+        reportFailedSave();
+    }
 }
 
 void PanelRun::moveApplicationUp() {
-    auto lock = configDocument.lock();
     moveSelected(-1);
 }
 
 void PanelRun::moveApplicationDown() {
-    auto lock = configDocument.lock();
     moveSelected(1);
 }
 

@@ -43,6 +43,8 @@ public:
     static void editApplication();
     static void chooseApplicationPath();
     static void saveApplication();
+    // Adds the form's entry and saves; false when a field is missing or the save failed (the form then
+    // stays open with what was typed).
     static bool addApplication();
     static void hideApplicationForm();
     static void removeApplication();

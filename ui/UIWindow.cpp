@@ -6,6 +6,7 @@
 #include "platform/Monitors.h"
 #include "platform/SimulatorWindow.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "runtime/Tray.h"
 #include "simlink/CommandRegistry.h"
 #include "simlink/FalconInstall.h"
@@ -143,14 +144,18 @@ QTabBar* buildTabs(QWidget& window, bool withServer) {
     return tabs;
 }
 
-// The simulator button of the Run tab shows whether the simulator runs; restyled only on a change.
-void refreshSimulatorButton() {
+// The simulator button of the Run tab shows whether the simulator runs; restyled only on a change. While a
+// role runs, its extractor keeps the simulator's window up to date; otherwise the window tree is walked at
+// most once a second, not every frame.
+void refreshSimulatorButton(QElapsedTimer& sinceLook) {
     auto* button = uiContext->get<QPushButton>("btnRunBMS");
-    if (falconFolder.empty() || !button) {
+    if (falconFolder().empty() || !button) {
         return;
     }
-    if (!KIVO_client::instance().isRunning()) {
+    const bool roleRuns = KIVO_client::instance().isRunning() || KIVO_server::instance().isRunning();
+    if (!roleRuns && (!sinceLook.isValid() || sinceLook.elapsed() >= 1000)) {
         simulatorWindow = platform::findSimulatorWindow();
+        sinceLook.start();
     }
     const bool simulatorRuns = simulatorWindow.load() != 0;
     const QVariant shown = button->property("kivoSimulatorRuns");
@@ -221,14 +226,14 @@ int runUI() {
     uiContext->createPanel(&window, "MAIN_PANEL", 0, tabHeight, windowWidth, windowHeight - tabHeight);
 
     if (!config::clientOnly()) {
-        falconFolder = getFalconFolder();
-        config::setFalconPath(falconFolder);
+        setFalconFolder(getFalconFolder());
+        config::setFalconPath(falconFolder());
         readKeyFile(getPilotKeyFileName());
     }
-    if (falconFolder.empty()) {
+    if (falconFolder().empty()) {
         config::setClientOnly();
     }
-    QTabBar* tabs = buildTabs(window, !falconFolder.empty());
+    QTabBar* tabs = buildTabs(window, !falconFolder().empty());
 
     {
         const auto lock = layoutDocument.lock();
@@ -251,6 +256,7 @@ int runUI() {
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer sinceSimulatorLook;
     QTimer frame;
     frame.setInterval(16);
     QObject::connect(&frame, &QTimer::timeout, &loop, [&] {
@@ -264,7 +270,7 @@ int runUI() {
         if (currentPanel) {
             currentPanel->update(window, clock.elapsed() / 1000.0f);
         }
-        refreshSimulatorButton();
+        refreshSimulatorButton(sinceSimulatorLook);
         if (currentPanel) {
             currentPanel->draw(window);
         }

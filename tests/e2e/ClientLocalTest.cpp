@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override {
         client.stop();
-        falconFolder = previousFalconFolder;
+        setFalconFolder(previousFalconFolder);
         configDocument.clear();
     }
 
@@ -77,7 +77,7 @@ protected:
                                 KIVO_TEST_FIXTURES "/steady.txt"}};
     MessageRecorder boxes;
     const sf::Image panelPicture = cutPanelPicture();
-    std::string previousFalconFolder = falconFolder;
+    std::string previousFalconFolder = falconFolder();
     KIVO_client& client = KIVO_client::instance();
 };
 

@@ -79,7 +79,7 @@ protected:
     void TearDown() override {
         client.stop();
         server.stop();
-        falconFolder = previousFalconFolder;
+        setFalconFolder(previousFalconFolder);
         configDocument.clear();
     }
 
@@ -93,7 +93,7 @@ protected:
     SimDoubleProcess simulator{{"--prefix", prefix.path(), "--key-log", keyLog, "--rate", "60", "--scenario",
                                 KIVO_TEST_FIXTURES "/steady.txt"}};
     MessageRecorder boxes;
-    std::string previousFalconFolder = falconFolder;
+    std::string previousFalconFolder = falconFolder();
     KIVO_server& server = KIVO_server::instance();
     KIVO_client& client = KIVO_client::instance();
 };

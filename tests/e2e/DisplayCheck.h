@@ -53,7 +53,7 @@ inline void takeDoubleAsSimulator(const SimDoubleProcess& simulator, const std::
     ASSERT_TRUE(simulator.started());
     ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }, 10s));
     ASSERT_TRUE(waitFor([] { return platform::SharedMemory().openReadOnly(simTextureName); }, 10s));
-    falconFolder = simdouble::installFolderOf(prefix);
+    setFalconFolder(simdouble::installFolderOf(prefix));
     ASSERT_TRUE(readKeyFile(simdouble::keyFileName));
     registerDisplayGauges();
 }

@@ -124,9 +124,9 @@ TEST(DataCartridge, BriefingRowsBeyondTheSlotsAreDropped) {
 TEST(DataCartridge, LocalFilesComeFromTheSimulatorsFolder) {
     TempProgramFolder program;
     TempFolder install;
-    const std::string previousFolder = falconFolder;
+    const std::string previousFolder = falconFolder();
     ::setenv("KIVO_REGISTRY", install.file("no-registry.reg").c_str(), 1);
-    falconFolder = install.path();
+    setFalconFolder(install.path());
     // the simulator's names ignore case; the pilot without a registry is "Viper"
     install.write("user/config/viper.ini", "[STPT]\ntarget_2=10,20,30,1\n");
 
@@ -142,7 +142,7 @@ TEST(DataCartridge, LocalFilesComeFromTheSimulatorsFolder) {
     loadLocalBriefing(dtc);
     EXPECT_STREQ(dtc.steerpoints[0].time, "10:00:00");
 
-    falconFolder = previousFolder;
+    setFalconFolder(previousFolder);
     ::unsetenv("KIVO_REGISTRY");
 }
 

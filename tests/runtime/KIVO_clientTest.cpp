@@ -126,15 +126,15 @@ protected:
             trace.drawThreads.clear();
             trace.destroyedOn = {};
         }
-        previousFalconFolder = falconFolder;
-        falconFolder.clear();
+        previousFalconFolder = falconFolder();
+        setFalconFolder("");
     }
     void TearDown() override {
         client.stop();
         KIVO_client::setCloseClickInput({});
         configDocument.clear();
         layoutDocument.clear();
-        falconFolder = previousFalconFolder;
+        setFalconFolder(previousFalconFolder);
     }
 
     void configure(const std::string& clientEntry, const std::string& serverEntry = "<Server/>") {
@@ -202,6 +202,7 @@ TEST_F(Client, WindowsFollowTheLayout) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Window mask not correctly created, now run without masking.");
     EXPECT_EQ(boxes[0].style, 48);
+    EXPECT_TRUE(boxes[0].documentsFree);
 
     ASSERT_NE(client.windowByName("DUP"), nullptr);
     EXPECT_EQ(client.windowByName("DUP")->getSize(), sf::Vector2u(150, 120)) << "the later window wins";
@@ -283,6 +284,9 @@ TEST_F(Client, MissingLayoutOrEntryStartsWithoutWindows) {
     } cases[] = {
         {"no layout file", localClient(), "", "Unable to load the layout"},
         {"no WINDOWS", localClient(), "<MISC/>", "has no WINDOWS section"},
+        {"a name that leads out of layouts",
+         "<Client refreshRate=\"60\"><server>local</server><layout>../layouts/test.xml</layout></Client>",
+         "<WINDOWS>" + windowXml("KIVO", 100, 100, "") + "</WINDOWS>", "Refused layout file name"},
         {"no Client entry", "<UI/>", "<WINDOWS>" + windowXml("KIVO", 100, 100, "") + "</WINDOWS>",
          "no APPS/Client entry"},
     };
@@ -352,7 +356,7 @@ TEST_F(Client, RunsFromTheSimulatorUntilItsWindowCloses) {
     ASSERT_TRUE(simulator.started());
     ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }));
     ::setenv("KIVO_REGISTRY", prefix.file("system.reg").c_str(), 1);
-    falconFolder = prefix.file("drive_c/Falcon BMS 4.33 U1");
+    setFalconFolder(prefix.file("drive_c/Falcon BMS 4.33 U1"));
     setCurrentTheaterName("");
 
     configure(localClient());

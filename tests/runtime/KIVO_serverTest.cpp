@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(display);
         std::string error;
         ASSERT_TRUE(simdouble::layOutPrefix(prefix.path(), textureSide, error)) << error;
-        falconFolder = simdouble::installFolderOf(prefix.path());
+        setFalconFolder(simdouble::installFolderOf(prefix.path()));
         ASSERT_TRUE(areas.create(textureSide, false, error)) << error;
         ASSERT_TRUE(window.open("", 64, 64, error)) << error;
         showCockpit(true);
@@ -169,7 +169,7 @@ protected:
     }
     void TearDown() override {
         server.stop();
-        falconFolder = previousFalconFolder;
+        setFalconFolder(previousFalconFolder);
         configDocument.clear();
     }
 
@@ -214,7 +214,7 @@ protected:
     TempProgramFolder folder;
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    std::string previousFalconFolder = falconFolder;
+    std::string previousFalconFolder = falconFolder();
     simdouble::SimAreas areas;
     simdouble::SimWindow window;
     simdouble::SimFrame frame;

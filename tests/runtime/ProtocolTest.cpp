@@ -251,7 +251,7 @@ class ProtocolServer : public ::testing::Test {
 protected:
     void TearDown() override {
         server.stop();
-        falconFolder = previousFalconFolder;
+        setFalconFolder(previousFalconFolder);
         configDocument.clear();
         layoutDocument.clear();
     }
@@ -266,14 +266,14 @@ protected:
         ASSERT_TRUE(simulator->started());
         ASSERT_TRUE(waitFor([] { return platform::findSimulatorWindow() != 0; }, 10s));
         ASSERT_TRUE(waitFor([] { return platform::SharedMemory().openReadOnly(simTextureName); }, 10s));
-        falconFolder = simdouble::installFolderOf(prefix.path());
+        setFalconFolder(simdouble::installFolderOf(prefix.path()));
         std::string error;
         ASSERT_TRUE(simdouble::writeAddressesFile(folder.file("conf/addresses.xml"), error)) << error;
         // the layout asks for the mission, whose bullseye kind 5 carries
         folder.write("layouts/mission.xml", "<CP60><autodetectmission>true</autodetectmission></CP60>");
         ASSERT_TRUE(layoutDocument.load(folder.file("layouts/mission.xml")));
-        writeBeside(falconFolder + "/User/Config/" + simdouble::pilotCallsign + ".ini", pilotCartridge);
-        writeBeside(falconFolder + "/User/Briefings/Briefing.txt", briefing);
+        writeBeside(falconFolder() + "/User/Config/" + simdouble::pilotCallsign + ".ini", pilotCartridge);
+        writeBeside(falconFolder() + "/User/Briefings/Briefing.txt", briefing);
     }
 
     static void writeBeside(const std::string& path, const std::string& text) {
@@ -310,7 +310,7 @@ protected:
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
     std::unique_ptr<SimDoubleProcess> simulator;
-    std::string previousFalconFolder = falconFolder;
+    std::string previousFalconFolder = falconFolder();
     KIVO_server& server = KIVO_server::instance();
     std::uint16_t port = 0;
 };

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,8 +65,11 @@ TEST(StartupOptionsTest, ReadsEveryOptionInAnyOrder) {
 TEST(StartupRolesTest, RunInTheirFixedOrderOnlyWhenAsked) {
     std::vector<std::string> ran;
     const auto record = [&ran](std::string name) { return [&ran, name] { ran.push_back(name); }; };
-    const RoleActions actions{record("batch"), record("server"), record("client"), record("falcon"),
-                              record("tray")};
+    const RoleActions actions{[&ran](std::function<void()> started) {
+                                  ran.push_back("batch");
+                                  started();
+                              },
+                              record("server"), record("client"), record("falcon"), record("tray")};
 
     startRoles(parseStartupOptions({"-minimize", "-falcon", "-client", "-server", "-batch"}), actions);
     EXPECT_EQ(ran, (std::vector<std::string>{"batch", "server", "client", "falcon", "tray"}));
@@ -77,6 +81,34 @@ TEST(StartupRolesTest, RunInTheirFixedOrderOnlyWhenAsked) {
     ran.clear();
     startRoles(parseStartupOptions({}), actions);
     EXPECT_TRUE(ran.empty());
+}
+
+// A batch whose last entry starts later, from a timer: the other roles wait for it while the main thread
+// goes on dispatching its events.
+TEST(StartupRolesTest, TheOtherRolesStartOnceTheBatchHasStarted) {
+    int argc = 1;
+    char name[] = "StartupTest";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    std::vector<std::string> ran;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    const RoleActions actions{[&](std::function<void()> started) {
+                                  ran.push_back("batch begins");
+                                  QTimer::singleShot(300, [&ran, started] {
+                                      ran.push_back("batch started");
+                                      started();
+                                  });
+                              },
+                              [&] { ran.push_back("server"); },
+                              [&] { ran.push_back("client"); },
+                              [&] { ran.push_back("falcon"); },
+                              {}};
+    startRoles(parseStartupOptions({"-client", "-batch", "-server", "-falcon"}), actions);
+    EXPECT_EQ(ran, (std::vector<std::string>{"batch begins", "batch started", "server", "client", "falcon"}));
+    EXPECT_GT(ticks, 5) << "the wait for the batch held up the main thread's events";
 }
 
 class StartupPreparation : public ::testing::Test {
@@ -103,6 +135,16 @@ TEST_F(StartupPreparation, FirstStartCreatesTheConfigurationAndTheDefaultLayout)
     EXPECT_EQ(configuredLayout(), "default.xml");
     EXPECT_NE(folder.read("layouts/default.xml").find("<name>KIVO</name>"), std::string::npos);
     EXPECT_FALSE(useTouchScreen);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(StartupPreparation, AFirstStartKeepsAnExistingDefaultLayout) {
+    const std::string layout = "<WINDOWS><WINDOW><name>MINE</name></WINDOW></WINDOWS>"
+                               "<MISC><version>1.2</version></MISC>";
+    folder.write("layouts/default.xml", layout);
+    EXPECT_EQ(prepareStartup({}, folder.path()), startupGoesOn);
+    EXPECT_TRUE(fs::exists(folder.file("conf/KIVO64.xml")));
+    EXPECT_EQ(folder.read("layouts/default.xml"), layout);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -227,13 +269,16 @@ TEST_F(BatchRun, ANewRunReplacesOneStillWaiting) {
     std::vector<std::string> started;
     const BatchActions actions{[&](int, std::function<void()> then) { waiting.push_back(then); },
                                [&](const std::string& path, const std::string&) { started.push_back(path); }};
-    runBatch(actions);
-    runBatch(actions);
+    std::vector<std::string> over;
+    runBatch(actions, [&] { over.push_back("first"); });
+    runBatch(actions, [&] { over.push_back("second"); });
+    EXPECT_EQ(over, std::vector<std::string>{"first"}) << "whoever waits for the replaced run goes on";
     ASSERT_EQ(waiting.size(), 2u);
     waiting[0]();
     EXPECT_TRUE(started.empty());
     waiting[1]();
     EXPECT_EQ(started, (std::vector<std::string>{"/bin/late"}));
+    EXPECT_EQ(over, (std::vector<std::string>{"first", "second"}));
 }
 
 // The real timers and launcher: the main thread keeps dispatching while the batch waits, and a program

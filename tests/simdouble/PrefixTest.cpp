@@ -21,13 +21,13 @@ namespace {
 // The double's prefix as the suite finds it: through the registry file alone.
 class DoublePrefix : public ::testing::Test {
 protected:
-    DoublePrefix() : previousFolder(falconFolder) {
+    DoublePrefix() : previousFolder(falconFolder()) {
         ::setenv("KIVO_REGISTRY", (prefix.path() + "/system.reg").c_str(), 1);
-        falconFolder.clear();
+        setFalconFolder("");
     }
     ~DoublePrefix() override {
         ::unsetenv("KIVO_REGISTRY");
-        falconFolder = previousFolder;
+        setFalconFolder(previousFolder);
     }
 
     TempFolder prefix;
@@ -38,10 +38,10 @@ protected:
 TEST_F(DoublePrefix, DiscoveryFindsEverythingTheDoubleLaysOut) {
     std::string error;
     ASSERT_TRUE(simdouble::layOutPrefix(prefix.path(), 1200, error)) << error;
-    falconFolder = getFalconFolder();
-    EXPECT_EQ(std::filesystem::canonical(falconFolder),
+    setFalconFolder(getFalconFolder());
+    EXPECT_EQ(std::filesystem::canonical(falconFolder()),
               std::filesystem::canonical(simdouble::installFolderOf(prefix.path())));
-    EXPECT_EQ(getBaseDir("4.33U1x64"), falconFolder);
+    EXPECT_EQ(getBaseDir("4.33U1x64"), falconFolder());
     EXPECT_EQ(getCurrentTheater(), simdouble::theaterName);
     EXPECT_EQ(getPilotCallsign(), simdouble::pilotCallsign);
     EXPECT_EQ(getPilotKeyFileName(), simdouble::keyFileName);

@@ -5,9 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
+
+// The launchers and the UI set the folder on the main thread while the frame and server threads read it:
+// every read is one whole value.
+TEST(FalconInstall, TheFolderIsReadWholeWhileItChanges) {
+    const std::string previous = falconFolder();
+    const std::string shortFolder = "/c";
+    const std::string longFolder = "/" + std::string(300, 'b');
+    setFalconFolder(shortFolder);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i) {
+            setFalconFolder(i % 2 == 0 ? longFolder : shortFolder);
+        }
+        done = true;
+    });
+    int torn = 0;
+    while (!done) {
+        const std::string seen = falconFolder();
+        torn += seen != shortFolder && seen != longFolder;
+    }
+    writer.join();
+    setFalconFolder(previous);
+    EXPECT_EQ(torn, 0);
+}
 
 std::string installKey(const std::string& key, const std::string& folder, const std::string& theater) {
     return registryKey(key, "\"baseDir\"=\"C:\\\\" + folder + "\"\n" +
@@ -39,7 +65,7 @@ TEST(FalconInstall, FindsEachVersionsInstallationAndTheater) {
     EXPECT_EQ(getFalconFolder(), drive + "Falcon BMS 4.33 U1");
     EXPECT_EQ(getCurrentTheater(), "");
     EXPECT_EQ(getPilotCallsign(), "");
-    falconFolder = getFalconFolder();
+    setFalconFolder(getFalconFolder());
     EXPECT_EQ(getCurrentTheater(), "Balkans");
     EXPECT_EQ(getPilotCallsign(), "Viper");
 }
@@ -84,7 +110,7 @@ TEST(FalconInstall, PilotKeyFileNameComesFromThePilotFile) {
 
     prefix.install("User/Config/Ghost.pop", pilot.substr(0, 319));
     EXPECT_EQ(getPilotKeyFileName(), "");
-    falconFolder.clear();
+    setFalconFolder("");
     EXPECT_EQ(getPilotKeyFileName(), "");
 }
 
@@ -147,8 +173,8 @@ TEST(FalconInstall, TheaterValueSkipsBrokenEntries) {
     prefix.install("Data/Add-On Nameless/nameless.tdf", "desc no name\n");
     prefix.install("Data/TerrData/TheaterDefinition/Korea.tdf", "name Korea KTO\nartdir Korea\n");
     prefix.install("Data/Add-On Balkans/Balkans.tdf", "name Balkans\nartdir Add-On Balkans\\Art\n");
-    EXPECT_EQ(getTheaterValue(falconFolder, "artdir"), "Add-On Balkans\\Art");
-    EXPECT_EQ(getTheaterValue(falconFolder, "objectdir"), "NO_FOUND");
+    EXPECT_EQ(getTheaterValue(falconFolder(), "artdir"), "Add-On Balkans\\Art");
+    EXPECT_EQ(getTheaterValue(falconFolder(), "objectdir"), "NO_FOUND");
     FixturePrefix other(registryKey(fixedKey, "\"curTheater\"=\"Israel\"\n"));
     EXPECT_EQ(getTheaterValue(prefix.installFolder, "artdir"), "");
     EXPECT_EQ(getTheaterValue(other.installFolder, "artdir"), "");

@@ -76,13 +76,13 @@ TEST(KeyFile, FolderAndFileFailures) {
 
     {
         MessageRecorder messages;
-        falconFolder.clear();
+        setFalconFolder("");
         EXPECT_FALSE(readKeyFile("Pilot"));
         ASSERT_EQ(messages.boxes().size(), 1u);
         EXPECT_EQ(messages.boxes()[0].text, "First set Falcon BMS folder.");
         EXPECT_EQ(messages.boxes()[0].style, 16);
         EXPECT_EQ(keyFileMap()->size(), 1u);
-        falconFolder = prefix.installFolder;
+        setFalconFolder(prefix.installFolder);
     }
 
     EXPECT_TRUE(readKeyFile("Missing"));

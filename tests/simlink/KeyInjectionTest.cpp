@@ -110,7 +110,7 @@ TEST(KeyInjection, CallbacksReachTheSimulatorWindowAsTheirKeys) {
     for (const auto& install : fs::directory_iterator(prefix.file("drive_c"))) {
         for (const auto& file : fs::directory_iterator(install.path() / "User" / "Config")) {
             if (file.path().extension() == ".key") {
-                falconFolder = install.path().string();
+                setFalconFolder(install.path().string());
                 keyFile = file.path();
             }
         }
@@ -173,7 +173,7 @@ TEST(KeyInjection, CallbacksReachTheSimulatorWindowAsTheirKeys) {
     }
 
     simulatorWindow = 0;
-    falconFolder.clear();
+    setFalconFolder("");
     publishKeyFileMap({});
     EXPECT_EQ(simulator.get(), 0);
 }

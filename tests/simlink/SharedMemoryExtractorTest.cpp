@@ -379,12 +379,12 @@ protected:
         std::string error;
         ASSERT_TRUE(simdouble::layOutPrefix(prefix.path(), 256, error)) << error;
         registry.emplace("KIVO_REGISTRY", prefix.file("system.reg"));
-        previousFolder = falconFolder;
-        falconFolder = simdouble::installFolderOf(prefix.path());
+        previousFolder = falconFolder();
+        setFalconFolder(simdouble::installFolderOf(prefix.path()));
     }
     void TearDown() override {
         Extractor::TearDown();
-        falconFolder = previousFolder;
+        setFalconFolder(previousFolder);
     }
 
     // Enters the cockpit: maps everything, reads the rectangles and creates the texture.

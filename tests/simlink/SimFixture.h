@@ -52,7 +52,7 @@ public:
     // registry: the keys after the file's header; install: the folder on drive C: that becomes falconFolder
     // (none when empty).
     explicit FixturePrefix(const std::string& registry, const std::string& install = "Falcon BMS 4.33 U1")
-        : registryEnv("KIVO_REGISTRY", file("system.reg")), previousFolder(falconFolder) {
+        : registryEnv("KIVO_REGISTRY", file("system.reg")), previousFolder(falconFolder()) {
         write("system.reg",
               "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n" + registry);
         std::filesystem::create_directories(file("drive_c"));
@@ -63,9 +63,9 @@ public:
         if (!install.empty()) {
             std::filesystem::create_directories(installFolder);
         }
-        falconFolder = installFolder;
+        setFalconFolder(installFolder);
     }
-    ~FixturePrefix() { falconFolder = previousFolder; }
+    ~FixturePrefix() { setFalconFolder(previousFolder); }
 
     // A file below the installation folder.
     void install(const std::string& relative, const std::string& text) const {

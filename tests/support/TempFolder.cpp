@@ -1,14 +1,18 @@
 #include "TempFolder.h"
 
+#include "foundation/ConfigDocument.h"
 #include "foundation/Globals.h"
 #include "platform/MessageBox.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -60,11 +64,36 @@ struct MessageRecorder::State {
     std::vector<Box> boxes;
 };
 
+namespace {
+
+// Whether another thread takes the document's lock within a second. One that cannot stays blocked until the
+// holder lets go, then ends by itself.
+bool lockFreeElsewhere(const ConfigDocument& document) {
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    std::thread taker([&document, taken] {
+        auto lock = document.lock();
+        *taken = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!*taken && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (*taken) {
+        taker.join();
+        return true;
+    }
+    taker.detach();
+    return false;
+}
+
+} // namespace
+
 MessageRecorder::MessageRecorder(int answer) : state(std::make_shared<State>()) {
     platform::setMessageSink(
         [state = state, answer](const std::string& text, const std::string& caption, int style) {
+            const bool documentsFree = lockFreeElsewhere(layoutDocument) && lockFreeElsewhere(configDocument);
             std::lock_guard lock(state->mutex);
-            state->boxes.push_back({text, caption, style});
+            state->boxes.push_back({text, caption, style, documentsFree});
             return answer;
         });
 }

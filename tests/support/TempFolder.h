@@ -44,6 +44,9 @@ public:
         std::string text;
         std::string caption;
         int style;
+        // Whether another thread could take the layout's and the configuration's locks while the box was
+        // up: a real box runs an event loop that may stop the display client, whose threads take them.
+        bool documentsFree;
     };
     std::vector<Box> boxes() const;
 

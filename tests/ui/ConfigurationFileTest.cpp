@@ -212,6 +212,18 @@ TEST_F(ConfigurationFileTest, ApplicationListRoundTrips) {
         children.push_back(e->Name());
     }
     EXPECT_EQ(children, (std::vector<std::string>{"name", "path", "commandline", "batchrun"}));
+
+    config::addApp({0, "Late", "/bin/late", "", false, ""});
+    EXPECT_EQ(config::apps().back().name, "Late");
+    EXPECT_EQ(config::apps().back().index, 3) << "one past the highest index, not the count of entries";
+}
+
+TEST_F(ConfigurationFileTest, TheLayoutNameIsReadAsStored) {
+    use(R"(<APPS version="1.2"><Client><layout></layout></Client></APPS>)");
+    EXPECT_EQ(config::clientLayout(), "") << "an empty name stays empty, for the Run tab to refuse";
+    EXPECT_EQ(config::clientLayout(), configuredLayoutName());
+    use(R"(<APPS version="1.2"><Client><server>local</server></Client></APPS>)");
+    EXPECT_EQ(config::clientLayout(), "NULL") << "a missing element reads as the XML helpers read it";
 }
 
 TEST_F(ConfigurationFileTest, EntryWithoutCommandLineHasNoArguments) {

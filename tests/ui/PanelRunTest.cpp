@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
+#include "runtime/Tray.h"
 #include "simlink/CommandRegistry.h"
 #include "simlink/SharedMemoryExtractor.h"
 #include "ui/KivoUI.h"
@@ -313,7 +314,8 @@ TEST_F(RunTab, ConfigurationShapesTheRoleControls) {
         EXPECT_TRUE(enabled("btnRunClient"));
         closeTab();
     }
-    for (const std::string layout : {"", "missing.xml"}) {
+    // a name that leads out of the layouts folder is refused even where the file exists
+    for (const std::string layout : {"", "missing.xml", "../layouts/onewindow.xml"}) {
         SCOPED_TRACE("layout \"" + layout + "\"");
         useFixtureFiles();
         layoutFileName = layout;
@@ -322,6 +324,7 @@ TEST_F(RunTab, ConfigurationShapesTheRoleControls) {
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "Unable to load layout file!");
         EXPECT_EQ(boxes.boxes()[0].style, 16);
+        EXPECT_TRUE(boxes.boxes()[0].documentsFree);
         EXPECT_FALSE(enabled("btnRunClient"));
         EXPECT_TRUE(enabled("btnRunServer"));
         closeTab();
@@ -362,10 +365,41 @@ TEST_F(RunTab, ClientButtonsStartAndStopTheClient) {
     EXPECT_TRUE(shown("btnRunClient"));
 }
 
+// With runserver the data server lives as long as the client, whoever stops the client; its start button
+// stays in view, disabled, as there is no stop button of its own.
+TEST_F(RunTab, AServerRunWithTheClientStopsWithIt) {
+    SimulatorAreasLock areas;
+    MessageRecorder boxes;
+    editConfiguration("runserver=\"false\"", "runserver=\"true\"");
+    KIVO_client& client = KIVO_client::instance();
+    KIVO_server& server = KIVO_server::instance();
+    open();
+
+    click("btnRunClient");
+    EXPECT_TRUE(client.isRunning());
+    EXPECT_TRUE(server.isRunning());
+    EXPECT_TRUE(shown("btnRunServer"));
+    EXPECT_FALSE(enabled("btnRunServer"));
+    onTabSelected("Run");
+    EXPECT_TRUE(shown("btnRunServer")) << "a rebuilt tab shows it as well";
+    EXPECT_FALSE(enabled("btnRunServer"));
+
+    // the tray carries out the client's close request with the client's own stop
+    programTrayActions().stopClient();
+    EXPECT_FALSE(server.isRunning());
+
+    onTabSelected("Run");
+    click("btnRunClient");
+    ASSERT_TRUE(server.isRunning());
+    click("btnStopClient");
+    EXPECT_FALSE(client.isRunning());
+    EXPECT_FALSE(server.isRunning());
+}
+
 TEST_F(RunTab, ClientWithoutSimulatorFolderGivesWayToTheTray) {
     SimulatorAreasLock areas;
     MessageRecorder boxes;
-    falconFolder.clear();
+    setFalconFolder("");
     open();
     click("btnRunClient");
     EXPECT_TRUE(KIVO_client::instance().isRunning());
@@ -531,6 +565,22 @@ TEST_F(RunTab, BatchRunsMarkedItemsInListOrderAfterTheirDelays) {
     EXPECT_EQ(runs().size(), 3u) << "unmarked and removed entries do not run";
 }
 
+TEST_F(RunTab, ANewBatchReplacesOneStillWaiting) {
+    addApps("<App index=\"0\"><name>now</name><path>" + recordingProgram("tools/now", "now") +
+            "</path><batchrun>true</batchrun></App><App index=\"1\"><name>later</name><path>" +
+            recordingProgram("tools/later", "later") + "</path><batchrun delay=\"1\">true</batchrun></App>");
+    open();
+    click("btnRunBatch");
+    click("btnRunBatch");
+    ASSERT_TRUE(processUntil([&] { return runs().size() == 3; }));
+    std::this_thread::sleep_for(1200ms);
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(200ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs(), (std::vector<std::string>{"now|", "now|", "later|"}))
+        << "the first run's waiting entry does not start as well";
+}
+
 TEST_F(RunTab, ListOrdersByIndexAndNumbersEntriesWithout) {
     addApps("<App index=\"5\"><name>five</name></App><App><name>none</name><batchrun>true</batchrun></App>"
             "<App index=\"2\"><name>two</name></App><App index=\"x\"><name>letter</name></App>"
@@ -591,6 +641,69 @@ TEST_F(RunTab, AddWritesTheEntryAndAppendsItsItem) {
     EXPECT_TRUE(shown("btnRunBMS"));
     EXPECT_TRUE(enabled("listApplications"));
     EXPECT_FALSE(enabled("btnRunApp"));
+}
+
+TEST_F(RunTab, AddNewAfterARemovalComesLast) {
+    addApps("<App index=\"0\"><name>a</name></App><App index=\"1\"><name>b</name></App>"
+            "<App index=\"2\"><name>c</name></App>");
+    open();
+    {
+        MessageRecorder yes(6);
+        select("a");
+        click("btnRunAppRemove");
+    }
+    click("btnRunAppAdd");
+    type("txtNewAppName", "d");
+    type("txtNewAppPath", "/opt/d");
+    click("btnSaveNewApp");
+    EXPECT_EQ(savedApps(), (std::vector<std::string>{"1:b:-::-", "2:c:-::-", "3:d:false::"}));
+    select("d");
+    click("btnMoveUpApp");
+    EXPECT_EQ(items(), (std::vector<std::string>{"b", "d", "c"})) << "its index is its own, so it can move";
+}
+
+// The configuration file cannot be replaced (a folder took its name): the change says so, once the
+// document is let go, and an entry being added stays in the form.
+TEST_F(RunTab, AFailedSaveIsReported) {
+    const std::function<void()> changes[] = {
+        [&] {
+            select("a");
+            click("btnMoveDownApp");
+        },
+        [&] {
+            select("a");
+            click("btnRunAppRemove");
+        },
+        [&] {
+            click("btnRunAppAdd");
+            type("txtNewAppName", "new");
+            type("txtNewAppPath", "/opt/new");
+            click("btnSaveNewApp");
+            EXPECT_TRUE(shown("btnSaveNewApp"));
+            EXPECT_EQ(text("txtNewAppName"), "new");
+        },
+    };
+    for (const auto& change : changes) {
+        closeTab();
+        fs::remove_all(folder.file("conf/KIVO64.xml"));
+        useFixtureFiles();
+        addApps("<App index=\"0\"><name>a</name></App><App index=\"1\"><name>b</name></App>");
+        open();
+        fs::remove(folder.file("conf/KIVO64.xml"));
+        fs::create_directory(folder.file("conf/KIVO64.xml"));
+        MessageRecorder yes(6);
+        change();
+        std::vector<MessageRecorder::Box> failures;
+        for (const MessageRecorder::Box& box : yes.boxes()) {
+            if (box.style == 16) {
+                failures.push_back(box);
+            }
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].text, "Unable to save the configuration file " +
+                                        folder.file("conf/KIVO64.xml") + ".\nThe change was not kept.");
+        EXPECT_TRUE(failures[0].documentsFree);
+    }
 }
 
 TEST_F(RunTab, EditChangesOnlyWhatTheEntryHas) {

@@ -110,9 +110,9 @@ protected:
         ensureDisplay();
         EXPECT_TRUE(createDefaultConfigFile());
         EXPECT_TRUE(configDocument.load(config::filePath()));
-        previousFalconFolder = falconFolder;
-        falconFolder = folder.path() + "/falcon";
-        std::filesystem::create_directories(falconFolder);
+        previousFalconFolder = falconFolder();
+        setFalconFolder(folder.path() + "/falcon");
+        std::filesystem::create_directories(falconFolder());
         exitRequested = false;
         minimiseRequested = false;
         previousRun =
@@ -123,7 +123,7 @@ protected:
     ~UIWindowTest() override {
         registerPanel("Run", previousRun);
         registerPanel("Info", previousInfo);
-        falconFolder = previousFalconFolder;
+        setFalconFolder(previousFalconFolder);
         exitRequested = false;
         minimiseRequested = false;
         KivoUI::setGuiGaugeFactory({});
@@ -182,7 +182,7 @@ TEST_F(UIWindowTest, StartsOnRunWithTheSixTabsAndRunsFrames) {
     EXPECT_GE(run.lastSeconds, 0.0f);
     EXPECT_FALSE(run.secondsWentBack);
     EXPECT_TRUE(run.resizes.empty()) << "showing the window is no resize";
-    EXPECT_EQ(config::falconPath(), falconFolder);
+    EXPECT_EQ(config::falconPath(), falconFolder());
 }
 
 TEST_F(UIWindowTest, TabChangeReplacesThePanelAndEmptiesLayoutAndEditors) {
@@ -320,7 +320,7 @@ TEST_F(UIWindowTest, ResizeReachesMainPanelAndThePanel) {
 }
 
 TEST_F(UIWindowTest, NoSimulatorFolderRunsClientOnlyWithoutServerTab) {
-    falconFolder.clear();
+    setFalconFolder("");
     const std::string registry = folder.file("no-registry.reg");
     setenv("KIVO_REGISTRY", registry.c_str(), 1);
     std::vector<std::string> texts;
