@@ -859,12 +859,9 @@ bool KIVO_server::loadTextureRects() {
 
 void KIVO_server::setupRegions() {
     // Crops are clipped to the texture, so a rectangle reaching beyond it never reads outside the frame.
-    const sf::IntRect texture(0, 0, std::max(textureSize, 0), std::max(textureSize, 0));
     for (std::size_t kind = 0; kind < regions.size(); ++kind) {
         if (regions[kind]) {
-            sf::IntRect clipped;
-            const sf::IntRect rect = rects[static_cast<int>(handshakeDisplayRects[kind])];
-            regions[kind]->rect = rect.intersects(texture, clipped) ? clipped : sf::IntRect();
+            regions[kind]->rect = clipRttRect(rects[static_cast<int>(handshakeDisplayRects[kind])], textureSize);
         }
     }
 }
