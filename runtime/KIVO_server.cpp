@@ -43,6 +43,9 @@ constexpr std::size_t steerpointValueLength = 49;
 constexpr std::size_t pptValueLength = 79;
 constexpr std::size_t maxProfilePath = 260;
 
+// A client that takes no byte for this long is given up on; a slow one that reads skips frames instead.
+constexpr auto stallLimit = std::chrono::seconds(5);
+
 const char* const fightDataDisconnected = "Fight data socket disconnected";
 const char* const textureDisconnected = "Texture data client disconnected";
 
@@ -208,8 +211,9 @@ const WireFrame& uiFrame() {
     return frame;
 }
 
-bool sizeAccepted(int size) {
-    return size > 0 && size <= maxRttTextureSize;
+// False when the client is to be dropped: its connection broke, or it has taken nothing for too long.
+bool keeps(const KIVOSocket& client, bool delivered) {
+    return delivered && client.stalledFor(Clock::now()) < stallLimit;
 }
 
 } // namespace
@@ -271,30 +275,94 @@ void WireFrame::set(const sf::Packet& packet) {
     }
 }
 
-bool WireFrame::sendTo(KIVOSocket& socket, std::chrono::milliseconds limit) const {
-    const Clock::time_point deadline = Clock::now() + limit;
+// ---- KIVOSocket
+
+long KIVOSocket::write(const char* data, std::size_t size) {
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t result =
-            ::send(socket.handle(), bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (sent < size) {
+        const ssize_t result = ::send(handle(), data + sent, size - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (result > 0) {
             sent += static_cast<std::size_t>(result);
+        } else if (result < 0 && errno == EINTR) {
             continue;
+        } else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            return -1;
         }
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-            return false;
-        }
+    }
+    return static_cast<long>(sent);
+}
+
+bool KIVOSocket::sendOwed() {
+    if (broken) {
+        return false;
+    }
+    if (owed.empty()) {
+        return true;
+    }
+    const long sent = write(owed.data() + owedSent, owed.size() - owedSent);
+    if (sent < 0) {
+        broken = true;
+        return false;
+    }
+    if (sent > 0) {
+        lastProgress = Clock::now();
+    }
+    owedSent += static_cast<std::size_t>(sent);
+    if (owedSent == owed.size()) {
+        owed.clear();
+        owedSent = 0;
+    }
+    return true;
+}
+
+bool KIVOSocket::start(const WireFrame& frame) {
+    const long sent = write(frame.data(), frame.size());
+    if (sent < 0) {
+        broken = true;
+        return false;
+    }
+    if (static_cast<std::size_t>(sent) < frame.size()) {
+        lastProgress = Clock::now();
+        owed.assign(frame.data() + sent, frame.data() + frame.size());
+    }
+    return true;
+}
+
+bool KIVOSocket::offer(const WireFrame& frame) {
+    if (!sendOwed()) {
+        return false;
+    }
+    return !owed.empty() || start(frame);
+}
+
+bool KIVOSocket::post(const WireFrame& frame) {
+    if (!sendOwed()) {
+        return false;
+    }
+    if (owed.empty()) {
+        return start(frame);
+    }
+    owed.insert(owed.end(), frame.data(), frame.data() + frame.size());
+    return true;
+}
+
+bool KIVOSocket::finish(std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (sendOwed() && !owed.empty()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd writable{socket.handle(), POLLOUT, 0};
+        pollfd writable{handle(), POLLOUT, 0};
         if (left.count() <= 0 || ::poll(&writable, 1, static_cast<int>(left.count())) <= 0 ||
             (writable.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             return false;
         }
     }
-    return true;
+    return owed.empty();
+}
+
+KIVOSocket::Clock::duration KIVOSocket::stalledFor(Clock::time_point now) const {
+    return owed.empty() ? Clock::duration::zero() : now - lastProgress;
 }
 
 // ---- KIVO_server
@@ -369,7 +437,7 @@ void KIVO_server::start() {
     running = true;
     dedState = DedScrapeState{};
     textureSize = 0;
-    wholeSize = 0;
+    rects = RttRects{};
     dtcPending = true;
     textureInfoPending = true;
     acceptThread = std::thread(&KIVO_server::acceptLoop, this);
@@ -627,7 +695,7 @@ void KIVO_server::flightDataLoop() {
             dtcPending = true;
         }
         sendFlightData();
-        pace(cycle);
+        pace(cycle, flightClients, flightClientsMutex);
     }
     {
         std::lock_guard<std::mutex> lock(flightClientsMutex);
@@ -685,7 +753,7 @@ void KIVO_server::sendFlightData() {
             continue;
         }
         const WireFrame& frame = client.kind == lightClientKind ? lightsFrame : flightFrame;
-        if (!frame.sendTo(client, sendLimit)) {
+        if (!keeps(client, client.offer(frame))) {
             drop(flightClients, at, fightDataDisconnected);
         } else {
             ++at;
@@ -754,11 +822,10 @@ void KIVO_server::sendDtc(const sf::Packet& header) {
             ++at;
             continue;
         }
-        // One failed packet ends the train for that client: the rest would each wait for the time-out.
-        const bool delivered =
-            std::all_of(frames.begin(), frames.end(),
-                        [&client, this](const WireFrame& frame) { return frame.sendTo(client, sendLimit); });
-        if (!delivered) {
+        // The train is owed whole, so a client still taking a frame gets it right after.
+        const bool delivered = std::all_of(frames.begin(), frames.end(),
+                                           [&client](const WireFrame& frame) { return client.post(frame); });
+        if (!keeps(client, delivered)) {
             drop(flightClients, at, fightDataDisconnected);
             continue;
         }
@@ -792,17 +859,16 @@ void KIVO_server::textureLoop() {
             {
                 std::lock_guard<std::mutex> lock(textureClientsMutex);
                 if (state == 1) {
-                    buildTextureMessage();
-                    updateRegions();
+                    updateRegions(buildTextureMessage());
                 } else {
                     textureInfoPending = true;
                     buildStatusMessage(texturePacket, statusUi);
                     textureFrame.set(texturePacket);
                 }
-                sendTextures();
+                sendTextures(state == 1);
             }
         }
-        pace(cycle);
+        pace(cycle, textureClients, textureClientsMutex);
     }
     {
         std::lock_guard<std::mutex> lock(textureClientsMutex);
@@ -818,11 +884,6 @@ void KIVO_server::textureLoop() {
 void KIVO_server::sendTextureInfo() {
     writeLog(LogServer, "Sending texture infos to all clients...");
     loadTextureRects();
-    // The size of the whole-texture frame is fixed by the first update of the run, as clients make their
-    // texture only once per run.
-    if (wholeSize <= 0 && sizeAccepted(textureSize)) {
-        wholeSize = textureSize;
-    }
     TextureInfo info;
     info.size = textureSize;
     for (int i = 0; i < rttDisplayCount; ++i) {
@@ -836,8 +897,9 @@ void KIVO_server::sendTextureInfo() {
     buildTextureInfoMessage(texturePacket, info);
     textureFrame.set(texturePacket);
     setupRegions();
+    // Never skipped: the frames after it have its size, so each client has it before them.
     for (auto at = textureClients.begin(); at != textureClients.end();) {
-        if (!textureFrame.sendTo(**at, sendLimit)) {
+        if (!keeps(**at, (*at)->post(textureFrame))) {
             drop(textureClients, at, textureDisconnected);
         } else {
             ++at;
@@ -859,33 +921,36 @@ bool KIVO_server::loadTextureRects() {
 
 void KIVO_server::setupRegions() {
     // Crops are clipped to the texture, so a rectangle reaching beyond it never reads outside the frame.
-    const sf::IntRect texture(0, 0, std::max(textureSize, 0), std::max(textureSize, 0));
     for (std::size_t kind = 0; kind < regions.size(); ++kind) {
         if (regions[kind]) {
-            sf::IntRect clipped;
-            const sf::IntRect rect = rects[static_cast<int>(handshakeDisplayRects[kind])];
-            regions[kind]->rect = rect.intersects(texture, clipped) ? clipped : sf::IntRect();
+            regions[kind]->rect =
+                clipRttRect(rects[static_cast<int>(handshakeDisplayRects[kind])], textureSize);
         }
     }
 }
 
-void KIVO_server::buildTextureMessage() {
+bool KIVO_server::buildTextureMessage() {
+    textureFrame.clear();
+    // The simulator replaces its area when the cockpit texture changes, passing through moments without
+    // one: mapping is retried every cycle until it is there. A new area may bring a new size, so the
+    // layout is read and announced again before the next frame.
     const platform::SharedMemory& mapping = areas.textureMapping();
-    if (mapping.isOpen() && !mapping.isCurrent()) {
-        areas.reopenTexture(textureHook);
+    if (!mapping.isOpen() || !mapping.isCurrent()) {
+        if (areas.reopenTexture(textureHook)) {
+            textureInfoPending = true;
+        }
+        return false;
     }
     const std::size_t mapped = mapping.size();
     const std::size_t pixelOffset = static_cast<std::size_t>(areas.pixelOffset());
-    const bool built =
-        mapping.isOpen() && mapped > pixelOffset &&
-        wholeBuilder.buildWhole(texturePacket, mapping.data() + pixelOffset, mapped - pixelOffset, wholeSize);
-    if (!built) {
-        buildStatusMessage(texturePacket, statusUi);
+    if (mapped > pixelOffset && wholeBuilder.buildWhole(texturePacket, mapping.data() + pixelOffset,
+                                                        mapped - pixelOffset, textureSize)) {
+        textureFrame.set(texturePacket);
     }
-    textureFrame.set(texturePacket);
+    return true;
 }
 
-void KIVO_server::updateRegions() {
+void KIVO_server::updateRegions(bool mapped) {
     std::array<bool, handshakeDisplays.size()> used{};
     for (const auto& client : textureClients) {
         if (client->kind >= 0 && client->kind < static_cast<int>(used.size())) {
@@ -893,7 +958,7 @@ void KIVO_server::updateRegions() {
         }
     }
     const platform::SharedMemory& mapping = areas.textureMapping();
-    const std::size_t mapped = mapping.size();
+    const std::size_t mappedBytes = mapping.size();
     const std::size_t pixelOffset = static_cast<std::size_t>(areas.pixelOffset());
     sf::Packet packet;
     for (std::size_t kind = 0; kind < regions.size(); ++kind) {
@@ -901,30 +966,32 @@ void KIVO_server::updateRegions() {
         if (region == nullptr || !used[kind]) {
             continue;
         }
-        const bool built = mapping.isOpen() && mapped > pixelOffset &&
+        const bool built = mapped && mappedBytes > pixelOffset &&
                            region->builder.buildCrop(packet, mapping.data() + pixelOffset,
-                                                     mapped - pixelOffset, textureSize, region->rect);
-        if (!built) {
-            buildStatusMessage(packet, statusUi);
+                                                     mappedBytes - pixelOffset, textureSize, region->rect);
+        if (built) {
+            region->frame.set(packet);
+        } else {
+            region->frame.clear();
         }
-        region->frame.set(packet);
     }
 }
 
-void KIVO_server::sendTextures() {
-    const bool inCockpit = extractionState == 1;
+void KIVO_server::sendTextures(bool inCockpit) {
     for (auto at = textureClients.begin(); at != textureClients.end() && running;) {
         KIVOSocket& client = **at;
         const WireFrame* frame = &textureFrame;
         if (client.kind != fullClientKind) {
             const TextureRegion* region = regions[client.kind].get();
-            if (region == nullptr || (inCockpit && region->frame.empty())) {
-                ++at;
-                continue;
-            }
-            frame = inCockpit ? &region->frame : &uiFrame();
+            frame = region == nullptr ? nullptr : inCockpit ? &region->frame : &uiFrame();
         }
-        if (!frame->sendTo(client, sendLimit)) {
+        // A 3D cycle whose frame could not be built sends nothing: "UI" would tell the client the
+        // cockpit is gone.
+        if (frame == nullptr || frame->empty()) {
+            ++at;
+            continue;
+        }
+        if (!keeps(client, client.offer(*frame))) {
             drop(textureClients, at, textureDisconnected);
         } else {
             ++at;
@@ -939,12 +1006,16 @@ void KIVO_server::sendQuit() {
     {
         std::lock_guard<std::mutex> lock(flightClientsMutex);
         for (auto& client : flightClients) {
-            quit.sendTo(*client, sendLimit);
+            if (client->post(quit)) {
+                client->finish(sendLimit);
+            }
         }
     }
     std::lock_guard<std::mutex> lock(textureClientsMutex);
     for (auto& client : textureClients) {
-        quit.sendTo(*client, sendLimit);
+        if (client->post(quit)) {
+            client->finish(sendLimit);
+        }
     }
 }
 
@@ -967,8 +1038,34 @@ void KIVO_server::recountTexture() {
     textureMachines = machinesOf(textureClients, false);
 }
 
-void KIVO_server::pace(Clock::time_point& cycle) const {
+void KIVO_server::pace(Clock::time_point& cycle, Clients& clients, std::mutex& mutex) {
     const auto length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(period));
-    std::this_thread::sleep_until(cycle + length);
+    const Clock::time_point next = cycle + length;
+    // Only this thread drops these clients, so their descriptors stay open while it waits unlocked.
+    std::vector<pollfd> owing;
+    while (running) {
+        owing.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& client : clients) {
+                if (client->owes()) {
+                    owing.push_back(pollfd{client->handle(), POLLOUT, 0});
+                }
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+        if (owing.empty() || left.count() <= 0) {
+            break;
+        }
+        if (::poll(owing.data(), owing.size(), static_cast<int>(left.count())) > 0) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (auto& client : clients) {
+                if (client->owes()) {
+                    client->sendOwed();
+                }
+            }
+        }
+    }
+    std::this_thread::sleep_until(next);
     cycle = Clock::now();
 }

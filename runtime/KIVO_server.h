@@ -24,17 +24,61 @@
 #include <thread>
 #include <vector>
 
-// One client connection with the kind its handshake asked for.
+// A packet in its wire form (length field first), built once and sent unchanged to many clients.
+class WireFrame {
+public:
+    void set(const sf::Packet& packet);
+    // Leaves nothing to send, as for a cycle whose frame could not be built.
+    void clear() { bytes.clear(); }
+    bool empty() const { return bytes.empty(); }
+    // The wire bytes.
+    const char* data() const { return bytes.data(); }
+    std::size_t size() const { return bytes.size(); }
+
+private:
+    std::vector<char> bytes;
+};
+
+// One client connection with the kind its handshake asked for. Sends never wait: what the socket cannot
+// take yet is kept and finished before anything else goes out, so a packet is never split by another.
 class KIVOSocket : public sf::TcpSocket {
 public:
+    using Clock = std::chrono::steady_clock;
+
     ~KIVOSocket() override = default;
     // Takes over a connection the server's own listener accepted.
     void adopt(sf::SocketHandle handle) { create(handle); }
     // The system's descriptor, for waiting on it and for its time-outs.
     sf::SocketHandle handle() const { return getHandle(); }
 
+    // Sends what is still owed, then frame when nothing is owed any more; a client still taking an earlier
+    // message skips this one and gets a later one. False when the connection broke.
+    bool offer(const WireFrame& frame);
+    // Sends what is still owed, then frame, keeping what the socket cannot take yet: never skipped. False
+    // when the connection broke.
+    bool post(const WireFrame& frame);
+    // Sends what is still owed without waiting; false when the connection broke.
+    bool sendOwed();
+    // Sends what is still owed, waiting up to limit for the socket; true when nothing is owed any more.
+    bool finish(std::chrono::milliseconds limit);
+    // True while bytes are owed on a connection that has not broken.
+    bool owes() const { return !owed.empty() && !broken; }
+    // How long the client has owed bytes without taking any; zero while it owes nothing.
+    Clock::duration stalledFor(Clock::time_point now) const;
+
     // fullClientKind, lightClientKind on the flight list, or 0 to 5 for a single-display client.
     int kind = fullClientKind;
+
+private:
+    // Writes what the socket takes without waiting; the count, or -1 when the connection broke.
+    long write(const char* data, std::size_t size);
+    // Writes frame and keeps the rest of it as owed.
+    bool start(const WireFrame& frame);
+
+    std::vector<char> owed;
+    std::size_t owedSent = 0;
+    Clock::time_point lastProgress;
+    bool broken = false;
 };
 
 // Reads a client's handshake packet from the bytes as they arrive, without trusting its length field.
@@ -68,19 +112,6 @@ struct MissionTrain {
 
 // Reads the pilot's data-cartridge file and the briefing; missing values and rows get their defaults.
 MissionTrain readMissionTrain(const std::string& dtcPath, const std::string& briefingPath);
-
-// A packet in its wire form (length field first), built once and sent unchanged to many clients.
-class WireFrame {
-public:
-    void set(const sf::Packet& packet);
-    bool empty() const { return bytes.empty(); }
-    // True only when every byte went out within limit; a client that stops reading is given up on then,
-    // instead of holding up the others.
-    bool sendTo(KIVOSocket& socket, std::chrono::milliseconds limit) const;
-
-private:
-    std::vector<char> bytes;
-};
 
 // Server states.
 enum ServerState : int { ServerStopped = 0, ServerWaitingForSimulator = 1, ServerServing = 2 };
@@ -147,16 +178,19 @@ private:
     void sendTextureInfo();
     bool loadTextureRects();
     void setupRegions();
-    void buildTextureMessage();
-    void updateRegions();
-    void sendTextures();
+    // Builds this cycle's whole frame, or none; false when the texture is not mapped this cycle.
+    bool buildTextureMessage();
+    // Builds this cycle's crops, or none when the texture is not mapped.
+    void updateRegions(bool mapped);
+    void sendTextures(bool inCockpit);
 
     void sendQuit();
     void joinAndClean();
     void drop(Clients& clients, Clients::iterator& at, const char* line);
     void recountFlight();
     void recountTexture();
-    void pace(std::chrono::steady_clock::time_point& cycle) const;
+    // Waits for the next cycle, meanwhile sending what clients are owed as their sockets take it.
+    void pace(std::chrono::steady_clock::time_point& cycle, Clients& clients, std::mutex& mutex);
 
     std::atomic<bool> running{false};
     bool keyServer = false;
@@ -165,6 +199,7 @@ private:
     bool textureExtraction = false;
     bool textureHook = false;
     float period = 1.0f / 30.0f;
+    // How long stop waits for each client to take its "QUIT".
     std::chrono::milliseconds sendLimit{250};
     std::atomic<int> extractionState{2};
     std::atomic<int> serverState{ServerStopped};
@@ -187,7 +222,6 @@ private:
     // Texture thread's own, except regions, which textureClientsMutex guards.
     RttRects rects{};
     int textureSize = 0;
-    int wholeSize = 0;
     TextureMessageBuilder wholeBuilder;
     sf::Packet texturePacket;
     WireFrame textureFrame;

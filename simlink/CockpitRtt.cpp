@@ -7,6 +7,7 @@
 #include "simlink/FalconInstall.h"
 #include "simlink/SimulatorText.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -237,6 +238,12 @@ bool getCockpitRttRects(int16_t aircraft, RttRects& rects, int& size) {
             }
         }
     }
+    // A rectangle reaching beyond the texture would make a remote client refuse the whole layout.
+    if (size > 0) {
+        for (sf::IntRect& rect : rects) {
+            rect = clipRttRect(rect, size);
+        }
+    }
     return true;
 }
 
@@ -267,4 +274,20 @@ bool rttRectFits(const sf::IntRect& rect, int size) {
     return rect.left >= 0 && rect.top >= 0 && rect.width >= 0 && rect.height >= 0 &&
            static_cast<long long>(rect.left) + rect.width <= size &&
            static_cast<long long>(rect.top) + rect.height <= size;
+}
+
+sf::IntRect clipRttRect(const sf::IntRect& rect, int size) {
+    if (rect.width < 0 || rect.height < 0 || size <= 0) {
+        return {};
+    }
+    const auto inside = [size](long long value) { return std::clamp<long long>(value, 0, size); };
+    const long long left = inside(rect.left);
+    const long long top = inside(rect.top);
+    const long long right = inside(static_cast<long long>(rect.left) + rect.width);
+    const long long bottom = inside(static_cast<long long>(rect.top) + rect.height);
+    if (right <= left || bottom <= top) {
+        return {};
+    }
+    return sf::IntRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                       static_cast<int>(bottom - top));
 }

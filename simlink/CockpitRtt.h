@@ -26,8 +26,9 @@ constexpr int maxRttTextureSize = 8192;
 extern const std::array<const char*, rttDisplayCount> rttDisplayKeys;
 
 // Reads the texture size and rectangles of the current aircraft's cockpit (class table, vehicle table,
-// 3dckpit.dat, user overrides, double resolution) into size and rects, changing only what it finds.
-// False, with nothing changed, when a table is missing or the aircraft is not in the class table.
+// 3dckpit.dat, user overrides, double resolution) into size and rects, changing only what it finds;
+// then, when size is positive, every rectangle is clipped to the texture. False, with nothing changed,
+// when a table is missing or the aircraft is not in the class table.
 bool getCockpitRttRects(int16_t aircraft, RttRects& rects, int& size);
 
 // The rectangle of a 3dckpit.dat display line (words 10 to 13 are the corners); nothing when the line
@@ -39,3 +40,7 @@ std::optional<int> parseRttSizeLine(const std::string& line);
 
 // Whether rect lies inside a square texture of side size (empty rectangles included).
 bool rttRectFits(const sf::IntRect& rect, int size);
+
+// The part of rect inside a square texture of side size; an empty rectangle when none of it is, or when
+// rect has a negative side.
+sf::IntRect clipRttRect(const sf::IntRect& rect, int size);

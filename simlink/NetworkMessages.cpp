@@ -294,10 +294,10 @@ void buildFlightDataMessage(sf::Packet& packet, const SimFlightData& a1, const S
     const std::int32_t steerpoint = dedSteerpointNumber(state, a1.dedLines[0], a1.dedLines[1]);
     const float bingo = dedBingoFuel(state, a1.dedLines[0], a1.dedLines[2], a1.dedInverse[2]);
     const AlowFloors floors = dedAlowFloors(a1.dedLines[0], a1.dedLines[2], a1.dedLines[3]);
+    // The simulator writes the text while it is read, so its length is measured once.
+    const char* end = static_cast<const char*>(std::memchr(a2.rwrInfo, 0, sizeof a2.rwrInfo));
     const std::size_t rwrLength =
-        static_cast<const char*>(std::memchr(a2.rwrInfo, 0, sizeof a2.rwrInfo)) != nullptr
-            ? std::strlen(a2.rwrInfo)
-            : sizeof a2.rwrInfo;
+        end != nullptr ? static_cast<std::size_t>(end - a2.rwrInfo) : sizeof a2.rwrInfo;
 
     putKind(packet, MessageKind::flightData);
     writeFlightData(packet, a1);
@@ -654,12 +654,15 @@ bool decodeTextureInfo(const sf::Packet& packet, TextureInfo& info) {
     if (!kindOk || !in.done() || read.size <= 0 || read.size > maxRttTextureSize) {
         return false;
     }
+    // A rectangle beyond the texture costs only that display, not the whole layout.
     for (int i = 0; i < rttDisplayCount; ++i) {
-        const sf::IntRect rect(read.rects[4 * i], read.rects[4 * i + 1], read.rects[4 * i + 2],
-                               read.rects[4 * i + 3]);
-        if (!rttRectFits(rect, read.size)) {
-            return false;
-        }
+        const sf::IntRect rect = clipRttRect(sf::IntRect(read.rects[4 * i], read.rects[4 * i + 1],
+                                                         read.rects[4 * i + 2], read.rects[4 * i + 3]),
+                                             read.size);
+        read.rects[4 * i] = rect.left;
+        read.rects[4 * i + 1] = rect.top;
+        read.rects[4 * i + 2] = rect.width;
+        read.rects[4 * i + 3] = rect.height;
     }
     info = read;
     return true;

@@ -241,5 +241,6 @@ struct TextureInfo {
 };
 
 void buildTextureInfoMessage(sf::Packet& packet, const TextureInfo& info);
-// False for a size outside 1 to maxRttTextureSize or a rectangle not inside the texture.
+// False for a size outside 1 to maxRttTextureSize. A rectangle reaching beyond the texture is clipped to
+// it, one with nothing inside it (or with a negative side) becomes empty.
 bool decodeTextureInfo(const sf::Packet& packet, TextureInfo& info);

@@ -413,8 +413,8 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     texture.send(packet);
     ASSERT_TRUE(waitFor([&] { return pixelsEqual(first); }));
 
-    // A block that does not decode, and texture info with a rectangle outside the texture, change
-    // nothing that counts; the next good picture still comes through.
+    // A block that does not decode changes nothing that counts, texture info with a rectangle reaching
+    // beyond the texture is taken with that rectangle clipped; the next good picture still comes through.
     std::vector<char> garbage = {char(MessageKind::texture)};
     garbage.insert(garbage.end(), 300, char(0xF0));
     texture.sendBytes(garbage);
@@ -429,7 +429,7 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     ASSERT_TRUE(framesPass());
     {
         std::lock_guard lock(rectTrace.mutex);
-        EXPECT_EQ(rectTrace.rects.back(), sf::IntRect(7, 14, 16, 8));
+        EXPECT_EQ(rectTrace.rects.back(), sf::IntRect(7, 14, side - 7, 8));
     }
 
     // "UI" and "QUIT" on the texture connection clear the record's validity.

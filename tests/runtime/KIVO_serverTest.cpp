@@ -1,6 +1,7 @@
 // The data server on loopback with the simulator double in this process: handshakes and what each kind
-// of client receives, the silent peer, the client that stops reading, a port that is taken, stop with
-// clients connected, the server beside a local client, and the mission data read from the pilot's files.
+// of client receives, the silent peer, the client that stops reading, the client that reads slowly, a
+// texture area replaced under the server, a port that is taken, stop with clients connected, the server
+// beside a local client, and the mission data read from the pilot's files.
 
 #include "RenderBench.h"
 #include "TempFolder.h"
@@ -28,8 +29,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <random>
@@ -344,6 +347,129 @@ TEST_F(DataServer, SilentPeerAndNonReadingClientHoldUpNobody) {
     EXPECT_TRUE(silent.closedByServer(10s));
 }
 
+// A sync-mode client on a slow path: it reads one packet in the time the server makes ten, and still
+// gets whole, current frames instead of being dropped.
+TEST_F(DataServer, ClientReadingAtATenthOfTheRateKeepsReceivingWholeFrames) {
+    std::mt19937 noise(11);
+    unsigned char* pixels = areas.texturePixels();
+    const std::size_t bytes = std::size_t(textureSide) * textureSide * 4;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        pixels[i] = static_cast<unsigned char>(noise());
+    }
+    startServing();
+    Connection slow;
+    ASSERT_TRUE(slow.open(port, handshakeTexture));
+    sf::Packet packet;
+    ASSERT_TRUE(slow.receiveKind(MessageKind::textureInfo, packet));
+    std::vector<unsigned char> whole(bytes);
+    const auto serverPeriod = std::chrono::milliseconds(1000 / 60);
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(10 * serverPeriod);
+        ASSERT_TRUE(slow.receive(packet)) << "packet " << i << (slow.closed ? ": dropped" : "");
+        ASSERT_EQ(messageKind(packet), MessageKind::texture) << "packet " << i;
+        ASSERT_EQ(decodeTextureMessage(packet, whole.data(), int(whole.size())), int(whole.size())) << i;
+        ASSERT_EQ(std::memcmp(whole.data(), pixels, bytes), 0) << "packet " << i;
+    }
+    EXPECT_EQ(server.textureClientCount(), 1);
+    EXPECT_EQ(serverLog().find("Texture data client disconnected"), std::string::npos);
+}
+
+// The simulator replaces its texture area through a moment without one, and the new one is smaller: the
+// server sends nothing while there is no picture (no "UI" in the 3D cockpit), maps the new area, and
+// announces its size to every texture client before frames of that size.
+TEST_F(DataServer, ReplacedTextureAreaIsMappedAgainAndAnnouncedBeforeFramesOfItsSize) {
+    startServing();
+    Connection texture;
+    ASSERT_TRUE(texture.open(port, handshakeTexture));
+    sf::Packet packet;
+    TextureInfo info;
+    ASSERT_TRUE(texture.receiveKind(MessageKind::textureInfo, packet));
+    ASSERT_TRUE(decodeTextureInfo(packet, info));
+    EXPECT_EQ(info.size, textureSide);
+    ASSERT_TRUE(texture.receiveKind(MessageKind::texture, packet));
+
+    std::string error;
+    ASSERT_FALSE(areas.recreateTexture(0, error)) << "the area stays missing";
+    bool quiet = false;
+    bool saidUi = false;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!quiet && std::chrono::steady_clock::now() < end) {
+        if (!texture.receive(packet, 300ms)) {
+            quiet = true;
+        } else if (messageKind(packet) == MessageKind::status) {
+            saidUi = true;
+        }
+    }
+    EXPECT_TRUE(quiet) << "frames or status texts go on without a texture area";
+    EXPECT_FALSE(saidUi);
+    ASSERT_FALSE(texture.closed);
+
+    const int side = textureSide / 2;
+    ASSERT_TRUE(simdouble::layOutPrefix(prefix.path(), side, error)) << error;
+    ASSERT_TRUE(areas.recreateTexture(side, error)) << error;
+    areas.paintTexture(2, frame.area1);
+    const std::size_t bytes = std::size_t(side) * side * 4;
+    const auto showsNewPicture = [&](Connection& client) {
+        std::vector<unsigned char> whole(bytes);
+        return waitFor(
+            [&] {
+                return client.receiveKind(MessageKind::texture, packet, 1s) &&
+                       decodeTextureMessage(packet, whole.data(), int(whole.size())) == int(bytes) &&
+                       std::memcmp(whole.data(), areas.texturePixels(), bytes) == 0;
+            },
+            5s);
+    };
+    ASSERT_TRUE(texture.receive(packet));
+    ASSERT_EQ(messageKind(packet), MessageKind::textureInfo) << "the new size comes before its frames";
+    ASSERT_TRUE(decodeTextureInfo(packet, info));
+    EXPECT_EQ(info.size, side);
+    EXPECT_TRUE(showsNewPicture(texture));
+
+    Connection later;
+    ASSERT_TRUE(later.open(port, handshakeTexture));
+    ASSERT_TRUE(later.receiveKind(MessageKind::textureInfo, packet));
+    ASSERT_TRUE(decodeTextureInfo(packet, info));
+    EXPECT_EQ(info.size, side);
+    EXPECT_TRUE(showsNewPicture(later));
+}
+
+// Rectangles are the current run's: one the cockpit no longer gives is empty, not the last run's.
+TEST_F(DataServer, ANewRunForgetsTheLastRunsRectangles) {
+    const int hms = static_cast<int>(RttDisplay::hms);
+    const auto hmsOf = [&](Connection& client) {
+        sf::Packet packet;
+        TextureInfo info;
+        EXPECT_TRUE(client.receiveKind(MessageKind::textureInfo, packet) && decodeTextureInfo(packet, info));
+        return sf::IntRect(info.rects[4 * hms], info.rects[4 * hms + 1], info.rects[4 * hms + 2],
+                           info.rects[4 * hms + 3]);
+    };
+    startServing();
+    Connection first;
+    ASSERT_TRUE(first.open(port, handshakeTexture));
+    const simdouble::CockpitRect given = simdouble::displayRect(hms, textureSide);
+    EXPECT_EQ(hmsOf(first), sf::IntRect(given.left, given.top, given.width, given.height));
+    server.stop();
+
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path())) {
+        if (entry.path().filename() != "3dckpit.dat") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::string kept;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("hms", 0) != 0) {
+                kept += line + "\n";
+            }
+        }
+        in.close();
+        std::ofstream(entry.path()) << kept;
+    }
+    startServing();
+    Connection second;
+    ASSERT_TRUE(second.open(port, handshakeTexture));
+    EXPECT_EQ(hmsOf(second), sf::IntRect());
+}
+
 TEST_F(DataServer, TakenPortLeavesTheServerNotServingUntilTheNextStart) {
     sf::TcpListener holder;
     ASSERT_EQ(holder.listen(port), sf::Socket::Done);
@@ -443,6 +569,141 @@ TEST_F(DataServer, OwnExtractionEndsWithTheSimulatorWindow) {
     EXPECT_EQ(server.getExtractionState(), 0);
     EXPECT_EQ(server.getServerState(), ServerServing);
     EXPECT_TRUE(server.isRunning());
+}
+
+// ---- sending without waiting
+
+// A loopback connection whose both ends have tiny buffers: the server's end as a KIVOSocket, the peer raw.
+struct TightPair {
+    TightPair() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool listening = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                               ::listen(listener, 1) == 0 &&
+                               ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        const int small = 4096;
+        const int connecting = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::setsockopt(connecting, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        if (listening && ::connect(connecting, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const int accepted = ::accept(listener, nullptr, nullptr);
+            ::setsockopt(accepted, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            server.adopt(accepted);
+            peer = connecting;
+        } else {
+            ::close(connecting);
+        }
+        ::close(listener);
+    }
+    ~TightPair() { ::close(peer); }
+    // Reads one whole packet's payload from the peer's end; empty when the connection ended.
+    std::vector<unsigned char> readPacket() const {
+        unsigned char length[4];
+        if (!readAll(length, 4)) {
+            return {};
+        }
+        std::vector<unsigned char> payload((std::size_t(length[0]) << 24) | (std::size_t(length[1]) << 16) |
+                                           (std::size_t(length[2]) << 8) | length[3]);
+        return readAll(payload.data(), payload.size()) ? payload : std::vector<unsigned char>{};
+    }
+    bool readAll(unsigned char* into, std::size_t size) const {
+        for (std::size_t got = 0; got < size;) {
+            const ssize_t result = ::recv(peer, into + got, size - got, 0);
+            if (result <= 0) {
+                return false;
+            }
+            got += static_cast<std::size_t>(result);
+        }
+        return true;
+    }
+
+    KIVOSocket server;
+    int peer = -1;
+};
+
+// A packet of size bytes, each equal to tag.
+WireFrame taggedFrame(std::size_t size, unsigned char tag) {
+    sf::Packet packet;
+    const std::vector<unsigned char> bytes(size, tag);
+    packet.append(bytes.data(), bytes.size());
+    WireFrame frame;
+    frame.set(packet);
+    return frame;
+}
+
+// Frames offered faster than the peer reads are skipped whole, never cut or interleaved; posted
+// messages are never skipped and keep their order.
+TEST(KIVOSocketSends, BusyClientsSkipFramesButGetEveryPostedMessageWhole) {
+    TightPair pair;
+    ASSERT_GE(pair.peer, 0);
+    constexpr int frames = 120;
+    constexpr std::size_t frameBytes = 64 * 1024;
+    // tags: frames 0 to 119, posted messages 200 and up, the last one 255
+    std::vector<std::vector<unsigned char>> received;
+    std::thread reader([&] {
+        while (true) {
+            std::vector<unsigned char> payload = pair.readPacket();
+            if (payload.empty()) {
+                return;
+            }
+            const bool last = payload[0] == 255;
+            received.push_back(std::move(payload));
+            if (last) {
+                return;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_TRUE(pair.server.offer(taggedFrame(frameBytes, static_cast<unsigned char>(i))));
+        if (i % 30 == 0) {
+            EXPECT_TRUE(pair.server.post(taggedFrame(100, static_cast<unsigned char>(200 + i / 30))));
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(pair.server.post(taggedFrame(10, 255)));
+    EXPECT_TRUE(pair.server.finish(10s));
+    reader.join();
+
+    int lastFrame = -1;
+    int nextPosted = 200;
+    int framesSeen = 0;
+    for (const auto& payload : received) {
+        const int tag = payload[0];
+        EXPECT_EQ(std::count(payload.begin(), payload.end(), payload[0]), std::ptrdiff_t(payload.size()))
+            << "packet " << tag << " is mixed with another";
+        if (tag < frames) {
+            EXPECT_EQ(payload.size(), frameBytes);
+            EXPECT_GT(tag, lastFrame);
+            lastFrame = tag;
+            ++framesSeen;
+        } else if (tag != 255) {
+            EXPECT_EQ(tag, nextPosted++);
+            EXPECT_EQ(payload.size(), 100u);
+        }
+    }
+    EXPECT_EQ(nextPosted, 204) << "a posted message was skipped";
+    EXPECT_LT(framesSeen, frames) << "no frame was skipped for the busy reader";
+    EXPECT_GT(framesSeen, 1);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back()[0], 255);
+    EXPECT_EQ(pair.server.stalledFor(KIVOSocket::Clock::now()), KIVOSocket::Clock::duration::zero());
+}
+
+TEST(KIVOSocketSends, APeerThatTakesNothingStallsAndAClosedOneBreaks) {
+    TightPair pair;
+    ASSERT_GE(pair.peer, 0);
+    ASSERT_TRUE(pair.server.offer(taggedFrame(256 * 1024, 1)));
+    const auto now = KIVOSocket::Clock::now();
+    EXPECT_GE(pair.server.stalledFor(now + 10s), 10s);
+    EXPECT_TRUE(pair.server.offer(taggedFrame(16, 2))) << "skipped, not broken";
+    EXPECT_FALSE(pair.server.finish(100ms));
+
+    ::close(pair.peer);
+    pair.peer = -1;
+    EXPECT_TRUE(waitFor([&] { return !pair.server.post(taggedFrame(16, 3)); }, 5s));
 }
 
 // ---- the handshake reader

@@ -169,6 +169,24 @@ TEST_F(CockpitFixture, OutOfRangeValuesFromFilesAreIgnored) {
     }
 }
 
+// Rectangles are clipped to the texture they describe, whichever file gave them and also when an
+// earlier call gave them for a larger texture.
+TEST_F(CockpitFixture, RectanglesAreClippedToTheTexture) {
+    rects[static_cast<int>(RttDisplay::hms)] = sf::IntRect(200, 0, 100, 100);
+    prefix.install("Data/Art/CkptArt/7/3dckpit.dat", "rttTarget 256\n" + hudLine(200, 10, 300, 50) +
+                                                         hudLine(256, 0, 300, 10, "mfd4") +
+                                                         hudLine(0, 250, 10, 270, "ded"));
+    program.write("conf/customrttcoords.xml", "<RTTCOORDS><rwr>250,240,20,10</rwr></RTTCOORDS>");
+    ASSERT_TRUE(read());
+    EXPECT_EQ(size, 256);
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::hud)], sf::IntRect(200, 10, 56, 40));
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::mfd4)], sf::IntRect()) << "wholly outside";
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::ded)], sf::IntRect(0, 250, 10, 6));
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::rwr)], sf::IntRect(250, 240, 6, 10));
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::hms)], sf::IntRect(200, 0, 56, 100)) << "kept, then clipped";
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::pfl)], sf::IntRect(5, 5, 5, 5));
+}
+
 TEST_F(CockpitFixture, MissingTablesOrAircraftChangeNothing) {
     program.write("conf/customrttcoords.xml", "<RTTCOORDS><rttTarget>1024</rttTarget></RTTCOORDS>");
     EXPECT_FALSE(getCockpitRttRects(4, rects, size));

@@ -616,7 +616,7 @@ TextureInfo wholeTextureInfo(int size) {
     return info;
 }
 
-TEST(NetworkMessages, TextureInfoRoundTripsAndRejectsRectanglesOutsideTheTexture) {
+TEST(NetworkMessages, TextureInfoRoundTripsClipsRectanglesAndRejectsBadSizes) {
     sf::Packet packet;
     const TextureInfo info = wholeTextureInfo(maxRttTextureSize);
     buildTextureInfoMessage(packet, info);
@@ -629,17 +629,12 @@ TEST(NetworkMessages, TextureInfoRoundTripsAndRejectsRectanglesOutsideTheTexture
     const struct {
         const char* name;
         std::function<void(TextureInfo&)> breakIt;
-    } cases[] = {
+    } badSizes[] = {
         {"size 0", [](TextureInfo& i) { i.size = 0; }},
         {"size above the limit", [](TextureInfo& i) { i.size = maxRttTextureSize + 1; }},
         {"negative size", [](TextureInfo& i) { i.size = -4; }},
-        {"wider than the texture", [](TextureInfo& i) { i.rects[4 * 8 + 2] += 1; }},
-        {"lower than the texture", [](TextureInfo& i) { i.rects[4 * 3 + 3] += 1; }},
-        {"negative left", [](TextureInfo& i) { i.rects[0] = -1; }},
-        {"negative height", [](TextureInfo& i) { i.rects[4 * 5 + 3] = -1; }},
-        {"overflowing sum", [](TextureInfo& i) { i.rects[4 * 7] = INT_MAX; }},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : badSizes) {
         TextureInfo broken = wholeTextureInfo(512);
         c.breakIt(broken);
         buildTextureInfoMessage(packet, broken);
@@ -648,6 +643,41 @@ TEST(NetworkMessages, TextureInfoRoundTripsAndRejectsRectanglesOutsideTheTexture
         EXPECT_EQ(kept.size, 64) << c.name;
         EXPECT_EQ(kept.rects, wholeTextureInfo(64).rects) << c.name;
     }
+
+    // A rectangle beyond the texture is clipped to it (or emptied); the other eight stay as sent.
+    const struct {
+        const char* name;
+        int display;
+        sf::IntRect sent;
+        sf::IntRect kept;
+    } outside[] = {
+        {"wider than the texture", 8, {8, 16, 505, 496}, {8, 16, 504, 496}},
+        {"lower than the texture", 3, {3, 6, 509, 507}, {3, 6, 509, 506}},
+        {"negative left", 0, {-1, 0, 512, 512}, {0, 0, 511, 512}},
+        {"negative height", 5, {5, 10, 507, -1}, {}},
+        {"wholly outside", 2, {600, 4, 10, 10}, {}},
+        {"overflowing sum", 7, {INT_MAX, 14, 505, 498}, {}},
+        {"huge width", 1, {1, 2, INT_MAX, 510}, {1, 2, 511, 510}},
+    };
+    for (const auto& c : outside) {
+        TextureInfo sent = wholeTextureInfo(512);
+        const int at = 4 * c.display;
+        sent.rects[at] = c.sent.left;
+        sent.rects[at + 1] = c.sent.top;
+        sent.rects[at + 2] = c.sent.width;
+        sent.rects[at + 3] = c.sent.height;
+        buildTextureInfoMessage(packet, sent);
+        TextureInfo decoded;
+        ASSERT_TRUE(decodeTextureInfo(packet, decoded)) << c.name;
+        EXPECT_EQ(decoded.size, 512) << c.name;
+        TextureInfo expected = wholeTextureInfo(512);
+        expected.rects[at] = c.kept.left;
+        expected.rects[at + 1] = c.kept.top;
+        expected.rects[at + 2] = c.kept.width;
+        expected.rects[at + 3] = c.kept.height;
+        EXPECT_EQ(decoded.rects, expected.rects) << c.name;
+    }
+
     buildTextureInfoMessage(packet, wholeTextureInfo(512));
     Bytes bytes = bytesOf(packet);
     bytes.pop_back();
