@@ -95,6 +95,25 @@ TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
     }
 }
 
+TEST(Gallery, LayoutChoosesSectionsLooksAndSizes) {
+    TempFolder folder;
+    folder.write("panel.xml",
+                 "<WINDOWS/><MACH><window>P</window><posx>40</posx><posy>9</posy><width>256</width>"
+                 "<height>250</height><type>f18</type></MACH><ALT><window>P</window><width>300</width>"
+                 "<height>300</height></ALT><NOSUCH/>");
+    const std::vector<Written> written = runGallery(folder, {"--layout", folder.file("panel.xml")});
+    std::map<std::string, int> shown;
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.file);
+        ++shown[w.section + " " + w.type + " " + w.size];
+        sf::Image picture;
+        ASSERT_TRUE(picture.loadFromFile(w.file));
+        EXPECT_EQ(std::to_string(picture.getSize().x) + "x" + std::to_string(picture.getSize().y), w.size);
+    }
+    const std::map<std::string, int> expected = {{"MACH f18 256x250", 2}, {"ALT default 300x300", 3}};
+    EXPECT_EQ(shown, expected) << "only the layout's sections, in its looks and sizes";
+}
+
 TEST(Gallery, RefusesBadOptions) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"--out"}, {"--layout", "x.xml"}, {"--out", "x", "--size", "3"}}) {
