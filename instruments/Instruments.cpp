@@ -1,5 +1,7 @@
 #include "instruments/Instruments.h"
 
+#include "instruments/Altimeter.h"
+#include "instruments/Mach.h"
 #include "runtime/GaugeFactory.h"
 
 #include <memory>
@@ -7,13 +9,14 @@
 
 namespace {
 
-template <typename T>
-void registerInstrument(const std::string& section) {
-    GaugeFactory::instance().registerCreator(section,
-                                             [](const std::string& name) { return std::make_unique<T>(name); });
+template <typename T> void registerInstrument(const std::string& section) {
+    GaugeFactory::instance().registerCreator(
+        section, [](const std::string& name) { return std::make_unique<T>(name); });
 }
 
 } // namespace
 
 void registerInstruments() {
+    registerInstrument<Mach>("MACH");
+    registerInstrument<Altimeter>("ALT");
 }

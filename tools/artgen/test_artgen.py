@@ -95,6 +95,20 @@ class GeneratedPictures(unittest.TestCase):
         self.assertEqual(runs, [(True, 30), (False, 15)] * 3)
 
 
+    def test_altimeter_digit_strips_repeat_every_504_pixels(self):
+        pic = next(p for p in kivoart.PICTURES if p.path == "gauges/altimeter.png")
+        self.assertEqual(pic.height % 504, 0)
+        surface = self.load(pic)
+        strips = (825, 0, 74, 504)
+        for turn in range(1, pic.height // 504):
+            with self.subTest(turn=turn):
+                self.assertEqual(pixels(surface, strips), pixels(surface, (825, 504 * turn, 74, 504)))
+
+    def test_f18_digit_rows_wrap_from_nine_to_zero(self):
+        pic = next(p for p in kivoart.PICTURES if p.path == "gauges/f18/f18nums.png")
+        surface = self.load(pic)
+        self.assertEqual(pixels(surface, (0, 9 * 28, 28, 28)), pixels(surface, (0, 11 * 28, 28, 28)))
+
 class Vocabulary(unittest.TestCase):
     def test_needle_angles_turn_clockwise_from_twelve_o_clock(self):
         for degrees, lit, dark in ((0, (50, 15), (85, 50)), (90, (85, 50), (50, 15)), (180, (50, 85), (15, 50))):
