@@ -1,5 +1,8 @@
 #include "instruments/Instruments.h"
 
+#include "instruments/AOA.h"
+#include "instruments/HSI.h"
+#include "instruments/VVI.h"
 #include "runtime/GaugeFactory.h"
 
 #include <memory>
@@ -7,13 +10,15 @@
 
 namespace {
 
-template <typename T>
-void registerInstrument(const std::string& section) {
-    GaugeFactory::instance().registerCreator(section,
-                                             [](const std::string& name) { return std::make_unique<T>(name); });
+template <typename T> void registerInstrument(const std::string& section) {
+    GaugeFactory::instance().registerCreator(
+        section, [](const std::string& name) { return std::make_unique<T>(name); });
 }
 
 } // namespace
 
 void registerInstruments() {
+    registerInstrument<AOA>("AOA");
+    registerInstrument<VVI>("VVI");
+    registerInstrument<HSI>("HSI");
 }

@@ -3,6 +3,7 @@
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -18,8 +19,11 @@ void registerDisplayGauges();
 bool loadDisplayShader(sf::Shader& shader, const std::string& path, const std::string& failureText,
                        const std::string& shownPath);
 
-// Registers a gauge picture under key with the client's smoothing and mipmapping settings, never repeated,
-// and gives sprite the whole of it.
+// Registers a gauge picture under key with the client's smoothing and mipmapping settings, never repeated;
+// returns the key's texture, empty when the picture did not load.
+const sf::Texture& loadGaugePicture(const std::string& key, const std::string& path);
+
+// loadGaugePicture, and gives sprite the whole picture.
 void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::string& path);
 
 // The bezel picture path of the gauge's layout type; empty when the definition has no type for it or the
