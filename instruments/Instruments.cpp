@@ -1,7 +1,9 @@
 #include "instruments/Instruments.h"
 
 #include "instruments/AOA.h"
+#include "instruments/Altimeter.h"
 #include "instruments/HSI.h"
+#include "instruments/Mach.h"
 #include "instruments/VVI.h"
 #include "runtime/GaugeFactory.h"
 
@@ -18,6 +20,8 @@ template <typename T> void registerInstrument(const std::string& section) {
 } // namespace
 
 void registerInstruments() {
+    registerInstrument<Mach>("MACH");
+    registerInstrument<Altimeter>("ALT");
     registerInstrument<AOA>("AOA");
     registerInstrument<VVI>("VVI");
     registerInstrument<HSI>("HSI");

@@ -19,12 +19,13 @@ void registerDisplayGauges();
 bool loadDisplayShader(sf::Shader& shader, const std::string& path, const std::string& failureText,
                        const std::string& shownPath);
 
-// Registers a gauge picture under key with the client's smoothing and mipmapping settings, never repeated;
-// returns the key's texture, empty when the picture did not load.
-const sf::Texture& loadGaugePicture(const std::string& key, const std::string& path);
-
-// loadGaugePicture, and gives sprite the whole picture.
+// Registers a gauge picture under key with the client's smoothing and mipmapping settings, never repeated,
+// and gives sprite the whole of it.
 void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::string& path);
+
+// Registers a gauge picture under key with the client's smoothing and mipmapping settings and returns the
+// key's texture (empty when it did not load); repeated only for pictures that wrap, such as a ball's strip.
+const sf::Texture& loadGaugePicture(const std::string& key, const std::string& path, bool repeated = false);
 
 // The bezel picture path of the gauge's layout type; empty when the definition has no type for it or the
 // type has no bezel; none, logged to the general log, when the definition does not load.
