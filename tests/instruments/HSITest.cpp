@@ -140,7 +140,7 @@ TEST_F(HSIGauge, MarksAndFlagsShowByTheirBits) {
 
 TEST_F(HSIGauge, OffFlagSwingsIntoViewInTwoFramesAndBack) {
     auto hsi = mechanical();
-    const sf::Vector2u plate(352, 146);
+    const sf::Vector2u plate(367, 234);
     const auto red = [](sf::Color c) { return c.r > 150 && c.g < 90 && c.b < 90; };
     EXPECT_FALSE(red(frame(*hsi).getPixel(plate.x, plate.y))) << "parked behind the face";
     flightData.hsiBits = 0x200;

@@ -156,17 +156,14 @@ def hsi(ctx):
     ctx.paint()
     ctx.restore()
 
-    # OFF flag: the plate at its top left, a dark arm down to its pivot (86, 189)
+    # OFF flag: a narrow plate placed in its cell so that, turned to 24 degrees about the pivot (86, 189),
+    # it lies wholly under the upper overlay; its arm stays behind the face
     ox, oy = 575, 512
-    colour(ctx, rgb(22, 22, 22))
-    ctx.set_line_width(8)
-    ctx.move_to(ox + 34, oy + 60)
-    ctx.line_to(ox + 86, oy + 189)
-    ctx.stroke()
-    rounded_rect(ctx, (ox + 2, oy + 2, 62, 64), 4)
+    rounded_rect(ctx, (ox + 15, oy + 60, 30, 50), 3)
     colour(ctx, OFF_RED)
     ctx.fill()
-    text(ctx, "OFF", ox + 33, oy + 34, 22, MARKING)
+    for i, letter in enumerate("OFF"):
+        text(ctx, letter, ox + 30, oy + 70 + 15 * i, 13, MARKING)
 
     warning_stripes(ctx, (690, 512, 28, 9), width=4)
 
