@@ -1,7 +1,10 @@
 #include "instruments/Instruments.h"
 
+#include "instruments/AOA.h"
 #include "instruments/Altimeter.h"
+#include "instruments/HSI.h"
 #include "instruments/Mach.h"
+#include "instruments/VVI.h"
 #include "runtime/GaugeFactory.h"
 
 #include <memory>
@@ -19,4 +22,7 @@ template <typename T> void registerInstrument(const std::string& section) {
 void registerInstruments() {
     registerInstrument<Mach>("MACH");
     registerInstrument<Altimeter>("ALT");
+    registerInstrument<AOA>("AOA");
+    registerInstrument<VVI>("VVI");
+    registerInstrument<HSI>("HSI");
 }

@@ -533,3 +533,48 @@ def hub(ctx, cx, cy, r, c=PANEL_DARK):
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
     ctx.set_source(grad)
     ctx.fill()
+
+
+def warning_stripes(ctx, rect, c=rgb(226, 40, 36), width=None):
+    """A warning flag's red and white diagonal stripes filling rect."""
+    x, y, w, h = rect
+    width = width or max(3.0, min(w, h) / 2.5)
+    ctx.save()
+    ctx.rectangle(x, y, w, h)
+    ctx.clip()
+    colour(ctx, (1, 1, 1))
+    ctx.paint()
+    colour(ctx, c)
+    offset = -h
+    while offset < w + h:
+        ctx.move_to(x + offset, y + h)
+        ctx.line_to(x + offset + width, y + h)
+        ctx.line_to(x + offset + width + h, y)
+        ctx.line_to(x + offset + h, y)
+        ctx.close_path()
+        offset += 2 * width
+    ctx.fill()
+    ctx.restore()
+
+
+def compass_rose(ctx, cx, cy, r, size, c=MARKING, minor=5, tick=None, family=SANS):
+    """A compass card turned by the gauge: ticks every minor degrees with longer ones every 10, and
+    the headings every 30 degrees (N, 3, 6, E ...) upright towards the centre, their tops outward."""
+    tick = tick or r * 0.07
+    ctx.set_line_cap(cairo.LINE_CAP_BUTT)
+    colour(ctx, c)
+    for degrees in range(0, 360, minor):
+        long_tick = degrees % 10 == 0
+        ctx.set_line_width(max(1.5, r * (0.012 if long_tick else 0.008)))
+        ctx.move_to(*polar(cx, cy, r, degrees))
+        ctx.line_to(*polar(cx, cy, r - (tick if long_tick else tick * 0.55), degrees))
+        ctx.stroke()
+    names = {0: "N", 90: "E", 180: "S", 270: "W"}
+    for degrees in range(0, 360, 30):
+        label = names.get(degrees, str(degrees // 10))
+        x, y = polar(cx, cy, r - tick - size * 0.75, degrees)
+        ctx.save()
+        ctx.translate(x, y)
+        ctx.rotate(math.radians(degrees))
+        text(ctx, label, 0, 0, size * (1.15 if label in names.values() else 1.0), c, family)
+        ctx.restore()
