@@ -10,6 +10,7 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Globals.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     programFolder = getProgramFolder();
+    // the gauges' lettering, as the program loads it at start-up
+    TextRenderer::instance().loadFonts();
     registerDisplayGauges();
     registerInstruments();
 
