@@ -1,5 +1,11 @@
 #include "instruments/Instruments.h"
 
+#include "instruments/ADI.h"
+#include "instruments/SpeedBrake.h"
+#include "instruments/StandbyADI.h"
+#include "instruments/TrimPitch.h"
+#include "instruments/TrimRoll.h"
+#include "instruments/TrimYaw.h"
 #include "runtime/GaugeFactory.h"
 
 #include <memory>
@@ -7,13 +13,18 @@
 
 namespace {
 
-template <typename T>
-void registerInstrument(const std::string& section) {
-    GaugeFactory::instance().registerCreator(section,
-                                             [](const std::string& name) { return std::make_unique<T>(name); });
+template <typename T> void registerInstrument(const std::string& section) {
+    GaugeFactory::instance().registerCreator(
+        section, [](const std::string& name) { return std::make_unique<T>(name); });
 }
 
 } // namespace
 
 void registerInstruments() {
+    registerInstrument<ADI>("ADI");
+    registerInstrument<StandbyADI>("STANDBYADI");
+    registerInstrument<SpeedBrake>("SPEEDBRAKE");
+    registerInstrument<TrimPitch>("TRIMPITCH");
+    registerInstrument<TrimRoll>("TRIMROLL");
+    registerInstrument<TrimYaw>("TRIMYAW");
 }

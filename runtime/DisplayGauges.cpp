@@ -55,9 +55,13 @@ bool loadDisplayShader(sf::Shader& shader, const std::string& path, const std::s
 }
 
 void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::string& path) {
+    sprite.setTexture(loadGaugePicture(key, path), true);
+}
+
+const sf::Texture& loadGaugePicture(const std::string& key, const std::string& path, bool repeated) {
     const ClientSettings settings = KIVO_client::instance().getSettings();
-    TextureRegistry::load(key, path, settings.noSmooth != 0, true, settings.noMipmap != 0);
-    sprite.setTexture(getTexture(key), true);
+    TextureRegistry::load(key, path, settings.noSmooth != 0, !repeated, settings.noMipmap != 0);
+    return getTexture(key);
 }
 
 std::optional<std::string> readBezelPicture(const std::string& gaugeName) {

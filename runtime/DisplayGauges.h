@@ -3,6 +3,7 @@
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -21,6 +22,10 @@ bool loadDisplayShader(sf::Shader& shader, const std::string& path, const std::s
 // Registers a gauge picture under key with the client's smoothing and mipmapping settings, never repeated,
 // and gives sprite the whole of it.
 void loadDisplayPicture(sf::Sprite& sprite, const std::string& key, const std::string& path);
+
+// Registers a gauge picture under key with the client's smoothing and mipmapping settings and returns the
+// key's texture (empty when it did not load); repeated only for pictures that wrap, such as a ball's strip.
+const sf::Texture& loadGaugePicture(const std::string& key, const std::string& path, bool repeated = false);
 
 // The bezel picture path of the gauge's layout type; empty when the definition has no type for it or the
 // type has no bezel; none, logged to the general log, when the definition does not load.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// How a gauge keeps a setting of its own (a reference mark, a knob) in the layout when the display client
+// ends. Both hold the layout document's lock for the whole change and save, and do nothing at all when the
+// layout is not a loaded document (its file did not load, or the configuration UI cleared it), so that a
+// layout is never written from a half-empty tree.
+
+// Sets the text of an existing key of the section, creating nothing, then saves the layout file.
+void saveExistingLayoutSetting(const std::string& section, const std::string& key, const std::string& text);
+// Sets the key of the section, adding it at the section's end when missing, then saves the layout file.
+void saveLayoutSetting(const std::string& section, const std::string& key, const std::string& text);
