@@ -42,13 +42,17 @@ bool SpeedBrake::load() {
 
 void SpeedBrake::setSize(float width, float height) {
     shape.setSize({width, height});
-    const sf::Texture* face = shape.getTexture();
-    const bool measured = face && face->getSize().x > 0 && face->getSize().y > 0;
-    const sf::Vector2f design = measured ? sf::Vector2f(face->getSize()) : shippedDesign;
+    const sf::Vector2f design = designSize();
     scaleX = width / design.x;
     scaleY = height / design.y;
     strip.setSize({60 * scaleX, 60 * scaleY});
     setPosition(shape.getPosition().x, shape.getPosition().y);
+}
+
+sf::Vector2f SpeedBrake::designSize() const {
+    const sf::Texture* face = shape.getTexture();
+    const bool measured = face && face->getSize().x > 0 && face->getSize().y > 0;
+    return measured ? sf::Vector2f(face->getSize()) : shippedDesign;
 }
 
 void SpeedBrake::setPosition(float x, float y) {

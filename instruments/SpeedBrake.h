@@ -21,6 +21,9 @@ public:
     // Places the face and the window inside it.
     void setPosition(float x, float y) override;
 
+    // The size the face's layout is measured on: the face picture's pixel size, or the shipped face's while
+    // that picture is missing.
+    sf::Vector2f designSize() const;
     // The power slide fraction, 0 to 1.
     float getAnimation() const { return animation; }
     // The top row of the state frames shown by the last draw (picture look).

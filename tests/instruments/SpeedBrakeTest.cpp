@@ -72,8 +72,8 @@ TEST_F(SpeedBrakeTest, MissingFacePictureKeepsTheGaugeMeasurable) {
     SpeedBrake gauge("SPEEDBRAKE");
     ASSERT_TRUE(gauge.load());
     EXPECT_FALSE(boxes.boxes().empty()) << "the registry reports the missing picture";
-    const sf::Image shown = frame(gauge);
-    EXPECT_NE(shown.getPixel(74, 76), sf::Color(255, 0, 255)) << "the state window is still placed and drawn";
+    EXPECT_EQ(gauge.designSize(), sf::Vector2f(74, 92)) << "never the empty picture's zero size";
+    EXPECT_NE(frame(gauge).getPixel(74, 76), sf::Color(255, 0, 255)) << "and it still draws";
 }
 
 } // namespace

@@ -92,9 +92,13 @@ def _plate(ctx, rect):
 
 
 def _trim_scale(ctx, cx, cy, r, start, end, labels):
-    """A dial arc of eleven ticks from start to end (degrees clockwise from twelve), the middle one long,
-    with labels at its ends and middle."""
-    ctx.arc(cx, cy, r + 10, 0, 2 * math.pi)
+    """A dial of eleven ticks from start to end (degrees clockwise from twelve), the middle one long, with
+    labels at its ends and middle, on a black half disc behind the arc."""
+    lo, hi = sorted((start, end))
+    ctx.move_to(*v.polar(cx, cy, 14, lo))
+    ctx.arc(cx, cy, r + 10, math.radians(lo - 90 - 8), math.radians(hi - 90 + 8))
+    ctx.close_path()
+    ctx.arc(cx, cy, 16, 0, 2 * math.pi)
     v.colour(ctx, v.rgb(14, 14, 14))
     ctx.fill()
     for i in range(11):
@@ -116,8 +120,8 @@ def trim(ctx):
     _trim_scale(ctx, 115, 53, 84, 90, 270, ("DN", "0", "UP"))
     v.hub(ctx, 115, 53, 9)
     v.text(ctx, "PITCH TRIM", 115, 16, 12)
-    v.text(ctx, "NOSE", 28, 70, 10)
-    v.text(ctx, "NOSE", 202, 70, 10)
+    v.text(ctx, "NOSE", 50, 36, 10)
+    v.text(ctx, "NOSE", 180, 36, 10)
     ctx.restore()
 
     # Roll: the needle points left from its pivot at the face's right side.
