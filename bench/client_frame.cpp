@@ -1,8 +1,9 @@
 // The display client's frame with the end-to-end layout (both MFDs in one window; HUD, DED, PFD and UFC
-// in another): the frame's own data work and gauge drawing, and apart from it what the frame loop costs
-// around the drawing (keys, clearing, showing, the close click, the bindings and the pacing).
+// in another) and the flight instruments of the demo cockpit in a third: the frame's own data work and gauge
+// drawing, and apart from it what the frame loop costs around the drawing (keys, clearing, showing, the close
+// click, the bindings and the pacing).
 //
-// Gauges draw only onto their own display window, so the frame draws into two display windows of the
+// Gauges draw only onto their own display window, so the frame draws into three display windows of the
 // layout's sizes. Rendering may run on the OpenGL driver's threads, so CPU time is the whole process's,
 // and each frame waits for the drawing to finish.
 
@@ -15,6 +16,8 @@
 #include "SimAreas.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/XmlHelpers.h"
+#include "instruments/Instruments.h"
 #include "platform/SharedMemory.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
@@ -83,6 +86,22 @@ struct Scene {
         }
         windows["MAIN"] = createWindow("MAIN", 900, 440, false, false, true, false, false);
         windows["PANEL"] = createWindow("PANEL", 600, 320, false, false, true, false, false);
+        windows["INSTRUMENTS"] = createWindow("INSTRUMENTS", 710, 440, false, false, true, false, false);
+        const struct {
+            const char* section;
+            int x, y, width, height;
+        } instruments[] = {{"AOA", 10, 30, 50, 170},           {"MACH", 65, 15, 180, 180},
+                           {"ADI", 255, 10, 200, 200},         {"ALT", 465, 15, 180, 180},
+                           {"VVI", 650, 30, 50, 170},          {"HSI", 255, 225, 200, 200},
+                           {"STANDBYADI", 490, 235, 140, 140}, {"SPEEDBRAKE", 110, 230, 70, 70},
+                           {"TRIMPITCH", 30, 330, 70, 70},     {"TRIMROLL", 110, 330, 70, 70},
+                           {"TRIMYAW", 190, 330, 70, 70}};
+        registerInstruments();
+        std::size_t expected = 6;
+        for (const auto& i : instruments) {
+            addLayoutGauge(i.section, i.x, i.y, i.width, i.height, "INSTRUMENTS");
+            expected += GaugeFactory::instance().hasCreator(i.section) ? 1 : 0;
+        }
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
             window->background = sf::Color(47, 52, 56);
@@ -95,8 +114,9 @@ struct Scene {
                 return found == windows.end() ? nullptr : found->second.get();
             },
             true);
-        if (gauges.size() != 6) {
-            error = std::to_string(gauges.size()) + " gauges built, 6 expected";
+        if (gauges.size() != expected) {
+            error =
+                std::to_string(gauges.size()) + " gauges built, " + std::to_string(expected) + " expected";
             return;
         }
         assignRectangles(shared);

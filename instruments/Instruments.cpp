@@ -1,6 +1,8 @@
 #include "instruments/Instruments.h"
 
 #include "instruments/ADI.h"
+#include "instruments/Altimeter.h"
+#include "instruments/Mach.h"
 #include "instruments/SpeedBrake.h"
 #include "instruments/StandbyADI.h"
 #include "instruments/TrimPitch.h"
@@ -21,6 +23,8 @@ template <typename T> void registerInstrument(const std::string& section) {
 } // namespace
 
 void registerInstruments() {
+    registerInstrument<Mach>("MACH");
+    registerInstrument<Altimeter>("ALT");
     registerInstrument<ADI>("ADI");
     registerInstrument<StandbyADI>("STANDBYADI");
     registerInstrument<SpeedBrake>("SPEEDBRAKE");

@@ -104,6 +104,15 @@ std::optional<GaugeBezel> GaugeDefinition::readBezel(const tinyxml2::XMLElement*
     return result;
 }
 
+std::optional<sf::Vector2i> GaugeDefinition::readDefaultSize(const tinyxml2::XMLElement* type) const {
+    int values[2] = {0, 0};
+    if (!type || !readCoordinates(getChildText(type, "defaultsize"), 2, values) || values[0] <= 0 ||
+        values[1] <= 0) {
+        return std::nullopt;
+    }
+    return sf::Vector2i(values[0], values[1]);
+}
+
 const tinyxml2::XMLElement* findGaugeTypeElement(const tinyxml2::XMLDocument& definition,
                                                  const std::string& gaugeName, const std::string& typeName) {
     std::string wanted = typeName.empty() ? layoutDocument.getValue(gaugeName, "type") : typeName;

@@ -33,6 +33,8 @@ public:
     std::vector<GaugeButton> readButtons(const tinyxml2::XMLElement* type, sf::IntRect fullRect) const;
     // The bezel of type; none when type is null or has no bezel. A missing or malformed pos gives (0, 0).
     std::optional<GaugeBezel> readBezel(const tinyxml2::XMLElement* type) const;
+    // The design size of type ("width,height", both above 0); none when it is missing or malformed.
+    std::optional<sf::Vector2i> readDefaultSize(const tinyxml2::XMLElement* type) const;
 
 private:
     ConfigDocument document;

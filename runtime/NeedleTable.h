@@ -12,5 +12,6 @@ struct NeedleSegment {
 };
 
 // The needle angle of value: the first of the count segments whose `to` is not below value maps it; a value
-// above the last `to` gives 0, one below the first `from` is extrapolated along the first segment.
+// above the last `to` gives the angle of the scale's end, one below the first `from` is extrapolated along
+// the first segment. No segments, or a value that is no number, give 0.
 float needleAngle(const NeedleSegment* table, std::size_t count, float value);

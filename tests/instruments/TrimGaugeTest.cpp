@@ -2,7 +2,11 @@
 #include "instruments/TrimRoll.h"
 #include "instruments/TrimYaw.h"
 
+#include "foundation/TextRenderer.h"
+
 #include "InstrumentTestSupport.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -10,6 +14,9 @@ class TrimGaugeTest : public InstrumentFixture {
 protected:
     void SetUp() override {
         InstrumentFixture::SetUp();
+        std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                              std::filesystem::copy_options::recursive);
+        TextRenderer::instance().loadFonts();
         flightData.powerBits = 0x1;
         flightData.trimPitch = 0;
         flightData.trimRoll = 0;
@@ -50,8 +57,14 @@ TEST_F(TrimGaugeTest, DigitalBarIsGreenWithNeutralOnlyWhileCentred) {
         *c.trim = c.value;
         const sf::Image shown = frame(*gauge);
         EXPECT_EQ(countNear(shown, area, red, 8) > 100, !c.neutral);
-        // The bar alone is 2 x 140 pixels; the text adds its glyphs.
-        EXPECT_EQ(countNear(shown, area, green, 8) > 330, c.neutral);
+        EXPECT_EQ(countNear(shown, area, green, 8) > 100, c.neutral);
+        // "NEUTRAL" reaches above and below the middle, beside the middle column, where no centred bar lies.
+        int text = 0;
+        for (const sf::IntRect band : {sf::IntRect(100, 158, 60, 8), sf::IntRect(180, 158, 60, 8),
+                                       sf::IntRect(100, 174, 60, 8), sf::IntRect(180, 174, 60, 8)}) {
+            text += countNear(shown, band, green, 8);
+        }
+        EXPECT_EQ(text > 20, c.neutral);
         *c.trim = 0;
         flightData.powerBits = 0;
         EXPECT_EQ(countNear(frame(*gauge), area, sf::Color(0, 30, 0), 8), 140 * 140)

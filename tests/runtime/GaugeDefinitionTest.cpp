@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,30 @@ TEST_F(GaugeDefinitionFile, UnreadableFilesDoNotLoad) {
     std::filesystem::copy_file(fixture("ELEC"), folder.file("gauges/ELEC.xml"));
     EXPECT_TRUE(definition.load("ELEC"));
     EXPECT_NE(definition.findType("ge"), nullptr);
+}
+
+TEST_F(GaugeDefinitionFile, DefaultSizeIsTwoPositiveNumbers) {
+    const struct {
+        const char* text; // the defaultsize element, "" for none
+        int width;        // 0: no size
+        int height;
+    } cases[] = {{"<defaultsize>458,458</defaultsize>", 458, 458},
+                 {"<defaultsize>300, 200</defaultsize>", 300, 200},
+                 {"", 0, 0},
+                 {"<defaultsize>300</defaultsize>", 0, 0},
+                 {"<defaultsize>0,200</defaultsize>", 0, 0},
+                 {"<defaultsize>300,-2</defaultsize>", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        folder.write("gauges/MACH.xml",
+                     std::string("<Gauge><type name=\"default\">") + c.text + "</type></Gauge>");
+        GaugeDefinition definition;
+        ASSERT_TRUE(definition.load("MACH"));
+        const std::optional<sf::Vector2i> size = definition.readDefaultSize(definition.findType("default"));
+        EXPECT_EQ(size, c.width ? std::optional(sf::Vector2i(c.width, c.height)) : std::nullopt);
+    }
+    GaugeDefinition definition;
+    EXPECT_EQ(definition.readDefaultSize(nullptr), std::nullopt);
 }
 
 } // namespace

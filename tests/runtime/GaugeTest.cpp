@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <climits>
 #include <filesystem>
 #include <map>
@@ -120,16 +122,17 @@ protected:
     std::map<std::string, KIVOWindow*> windows;
 };
 
-TEST(NeedleTable, MapsByFirstSegmentNotBelowValue) {
+TEST(NeedleTable, MapsByFirstSegmentNotBelowValueAndPinsPastTheEnd) {
     const NeedleSegment table[] = {{0, 10, 2, 0}, {10.1f, 20, 1, 20}};
     const struct {
         float value;
         float angle;
-    } cases[] = {{-5, -10}, {0, 0}, {10, 20}, {15, 24.9f}, {20, 29.9f}, {20.5f, 0}};
+    } cases[] = {{-5, -10}, {0, 0}, {10, 20}, {15, 24.9f}, {20, 29.9f}, {20.5f, 29.9f}, {1e30f, 29.9f}};
     for (const auto& c : cases) {
         EXPECT_NEAR(needleAngle(table, 2, c.value), c.angle, 1e-4) << c.value;
     }
     EXPECT_EQ(needleAngle(table, 0, 5), 0);
+    EXPECT_EQ(needleAngle(table, 2, std::nanf("")), 0);
 }
 
 TEST(NeedleTable, GaugeNeverReadsPastItsTable) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,6 +91,56 @@ TEST(SimDoubleScenario, ShippedFlightSetsEveryFieldAndLeavesTheCockpit) {
         }
     }
     EXPECT_EQ(inCockpit, (std::vector<bool>{true, false, true}));
+}
+
+TEST(SimDoubleScenario, ShippedFlightMovesEveryFlightInstrumentAndFliesAnIlsApproach) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.load(std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt", error)) << error;
+    using Read = double (*)(const simdouble::SimFrame&);
+    const struct {
+        const char* value;
+        Read read;
+    } values[] = {
+        {"kias", [](const simdouble::SimFrame& f) -> double { return f.area1.kias; }},
+        {"mach", [](const simdouble::SimFrame& f) -> double { return f.area1.mach; }},
+        {"baro altitude", [](const simdouble::SimFrame& f) -> double { return f.area2.aauz; }},
+        {"altimeter setting", [](const simdouble::SimFrame& f) -> double { return f.area2.altCalReading; }},
+        {"PNEU bit", [](const simdouble::SimFrame& f) -> double { return f.area2.altBits & 0x2; }},
+        {"alpha", [](const simdouble::SimFrame& f) -> double { return f.area1.alpha; }},
+        {"climb", [](const simdouble::SimFrame& f) -> double { return f.area1.zDot; }},
+        {"pitch", [](const simdouble::SimFrame& f) -> double { return f.area1.pitch; }},
+        {"roll", [](const simdouble::SimFrame& f) -> double { return f.area1.roll; }},
+        {"yaw", [](const simdouble::SimFrame& f) -> double { return f.area1.yaw; }},
+        {"heading", [](const simdouble::SimFrame& f) -> double { return f.area1.currentHeading; }},
+        {"desired course", [](const simdouble::SimFrame& f) -> double { return f.area1.desiredCourse; }},
+        {"course deviation", [](const simdouble::SimFrame& f) -> double { return f.area1.courseDeviation; }},
+        {"bearing", [](const simdouble::SimFrame& f) -> double { return f.area1.bearingToBeacon; }},
+        {"distance", [](const simdouble::SimFrame& f) -> double { return f.area1.distanceToBeacon; }},
+        {"localizer", [](const simdouble::SimFrame& f) -> double { return f.area1.ilsHorizontalBar; }},
+        {"glideslope", [](const simdouble::SimFrame& f) -> double { return f.area1.ilsVerticalBar; }},
+        {"HSI bits", [](const simdouble::SimFrame& f) -> double { return f.area1.hsiBits; }},
+        {"navigation mode", [](const simdouble::SimFrame& f) -> double { return f.area2.navMode; }},
+        {"power bits", [](const simdouble::SimFrame& f) -> double { return f.area2.powerBits; }},
+        {"speed brake", [](const simdouble::SimFrame& f) -> double { return f.area1.speedBrake; }},
+        {"pitch trim", [](const simdouble::SimFrame& f) -> double { return f.area1.trimPitch; }},
+        {"roll trim", [](const simdouble::SimFrame& f) -> double { return f.area1.trimRoll; }},
+        {"yaw trim", [](const simdouble::SimFrame& f) -> double { return f.area1.trimYaw; }},
+    };
+    for (const auto& v : values) {
+        std::set<double> seen;
+        for (double t = 0; t < scenario.length(); t += 0.5) {
+            seen.insert(v.read(scenario.frameAt(t)));
+        }
+        EXPECT_GE(seen.size(), 2u) << v.value << " never moves";
+    }
+    bool approach = false;
+    for (double t = 0; t < scenario.length(); t += 0.5) {
+        const simdouble::SimFrame frame = scenario.frameAt(t);
+        approach = approach || (frame.area2.navMode == 3 && frame.area1.ilsHorizontalBar != 0 &&
+                                frame.area1.ilsVerticalBar != 0 && frame.area1.kias > 100);
+    }
+    EXPECT_TRUE(approach) << "an ILS approach with both bars off centre";
 }
 
 // kivo-simdouble run as a child process.

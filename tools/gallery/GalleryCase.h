@@ -9,12 +9,12 @@
 
 // One picture of the gallery: a gauge section in one look, drawn after flight data was set.
 struct GalleryCase {
-    std::string section;                          // layout section, such as "MACH"
-    std::string name;                             // file name part: <section>_<name>.png
-    std::string type;                             // the section's layout type ("" for the default look)
-    std::function<void(FlightDataRecord&)> fly;   // sets the flight data the picture shows
+    std::string section{};                        // layout section, such as "MACH"
+    std::string name{};                           // file name part: <section>_<name>.png
+    std::string type{};                           // the section's layout type ("" for the default look)
+    std::function<void(FlightDataRecord&)> fly{}; // sets the flight data the picture shows
     int frames = 1;                               // frames drawn before the picture is taken (animations)
-    std::string extra;                            // more layout children of the section, as XML text
+    std::string extra{};                          // more layout children of the section, as XML text
 };
 
 // Every case, in registration order.

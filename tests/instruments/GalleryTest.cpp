@@ -1,0 +1,132 @@
+#include "instruments/Instruments.h"
+#include "runtime/GaugeDefinition.h"
+#include "runtime/GaugeFactory.h"
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One line of the gallery's output: a file it wrote and what it shows.
+struct Written {
+    std::string file;
+    std::string section;
+    std::string type;
+    std::string size;
+};
+
+// Runs the gallery with arguments after --out into folder and returns what it says it wrote; fails the
+// test when it does not end well.
+std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::string> arguments = {}) {
+    const std::string output = folder.file("gallery.txt");
+    std::vector<std::string> command = {KIVO_GALLERY, "--out", folder.file("out")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ChildProcess gallery(command, {}, output);
+    EXPECT_EQ(gallery.wait(std::chrono::minutes(3)), 0) << folder.read("gallery.txt");
+    std::vector<Written> written;
+    std::istringstream lines(folder.read("gallery.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        Written w;
+        // the output file also takes what the graphics library says on the error stream
+        if (fields >> w.file >> w.section >> w.type >> w.size && w.file.ends_with(".png")) {
+            written.push_back(w);
+        }
+    }
+    return written;
+}
+
+// The defaultsize of a section's look in the shipped definition file, as "WxH".
+std::string designSize(const std::string& section, const std::string& type) {
+    GaugeDefinition definition;
+    if (!definition.loadFile(KIVO_PROGRAM_DIR "/gauges/" + section + ".xml", section)) {
+        return "no definition";
+    }
+    const std::optional<sf::Vector2i> size = definition.readDefaultSize(definition.findType(type));
+    return size ? std::to_string(size->x) + "x" + std::to_string(size->y) : "no defaultsize";
+}
+
+bool samePixels(const sf::Image& a, const sf::Image& b) {
+    return a.getSize() == b.getSize() &&
+           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + a.getSize().x * a.getSize().y * 4,
+                      b.getPixelsPtr());
+}
+
+TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
+    TempFolder folder;
+    const std::vector<Written> written = runGallery(folder);
+    std::map<std::string, std::vector<sf::Image>> pictures;
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.file);
+        sf::Image picture;
+        ASSERT_TRUE(picture.loadFromFile(w.file)) << "a PNG";
+        const std::string size =
+            std::to_string(picture.getSize().x) + "x" + std::to_string(picture.getSize().y);
+        EXPECT_EQ(size, w.size);
+        EXPECT_EQ(size, designSize(w.section, w.type));
+        EXPECT_EQ(w.file.rfind(folder.file("out/" + w.section + "_"), 0), 0u) << "named <SECTION>_<case>.png";
+        pictures[w.section].push_back(picture);
+    }
+
+    registerInstruments();
+    for (const std::string& section : GaugeFactory::sections()) {
+        if (!GaugeFactory::instance().hasCreator(section)) {
+            continue;
+        }
+        SCOPED_TRACE(section);
+        const std::vector<sf::Image>& shown = pictures[section];
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_TRUE(std::any_of(shown.begin() + 1, shown.end(), [&](const sf::Image& other) {
+            return !samePixels(shown.front(), other);
+        })) << "the cases show different flight data";
+    }
+}
+
+TEST(Gallery, LayoutChoosesSectionsLooksAndSizes) {
+    TempFolder folder;
+    folder.write("panel.xml",
+                 "<WINDOWS/><MACH><window>P</window><posx>40</posx><posy>9</posy><width>256</width>"
+                 "<height>250</height><type>f18</type></MACH><ALT><window>P</window><width>300</width>"
+                 "<height>300</height></ALT><NOSUCH/>");
+    const std::vector<Written> written = runGallery(folder, {"--layout", folder.file("panel.xml")});
+    std::map<std::string, int> shown;
+    for (const Written& w : written) {
+        SCOPED_TRACE(w.file);
+        ++shown[w.section + " " + w.type + " " + w.size];
+        sf::Image picture;
+        ASSERT_TRUE(picture.loadFromFile(w.file));
+        EXPECT_EQ(std::to_string(picture.getSize().x) + "x" + std::to_string(picture.getSize().y), w.size);
+    }
+    const std::map<std::string, int> expected = {{"MACH f18 256x250", 2}, {"ALT default 300x300", 3}};
+    EXPECT_EQ(shown, expected) << "only the layout's sections, in its looks and sizes";
+}
+
+TEST(Gallery, RefusesBadOptions) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"--out"}, {"--layout", "x.xml"}, {"--out", "x", "--size", "3"}}) {
+        std::vector<std::string> command = {KIVO_GALLERY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        ChildProcess gallery(command);
+        EXPECT_EQ(gallery.wait(std::chrono::seconds(30)), 2);
+    }
+    TempFolder folder;
+    ChildProcess gallery({KIVO_GALLERY, "--out", folder.file("out"), "--layout", folder.file("none.xml")}, {},
+                         folder.file("said.txt"));
+    EXPECT_EQ(gallery.wait(std::chrono::seconds(30)), 1);
+    EXPECT_NE(folder.read("said.txt").find("cannot read the layout"), std::string::npos);
+}
+
+} // namespace

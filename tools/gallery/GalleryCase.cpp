@@ -1,0 +1,6 @@
+#include "GalleryCase.h"
+
+std::vector<GalleryCase>& galleryCases() {
+    static std::vector<GalleryCase> cases;
+    return cases;
+}
