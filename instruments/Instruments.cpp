@@ -1,9 +1,15 @@
 #include "instruments/Instruments.h"
 
+#include "instruments/ADI.h"
 #include "instruments/AOA.h"
 #include "instruments/Altimeter.h"
 #include "instruments/HSI.h"
 #include "instruments/Mach.h"
+#include "instruments/SpeedBrake.h"
+#include "instruments/StandbyADI.h"
+#include "instruments/TrimPitch.h"
+#include "instruments/TrimRoll.h"
+#include "instruments/TrimYaw.h"
 #include "instruments/VVI.h"
 #include "runtime/GaugeFactory.h"
 
@@ -25,4 +31,10 @@ void registerInstruments() {
     registerInstrument<AOA>("AOA");
     registerInstrument<VVI>("VVI");
     registerInstrument<HSI>("HSI");
+    registerInstrument<ADI>("ADI");
+    registerInstrument<StandbyADI>("STANDBYADI");
+    registerInstrument<SpeedBrake>("SPEEDBRAKE");
+    registerInstrument<TrimPitch>("TRIMPITCH");
+    registerInstrument<TrimRoll>("TRIMROLL");
+    registerInstrument<TrimYaw>("TRIMYAW");
 }

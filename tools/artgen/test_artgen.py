@@ -78,7 +78,7 @@ class GeneratedPictures(unittest.TestCase):
 
     def test_bezel_openings_are_clear_inside_a_solid_frame(self):
         bezels = [pic for pic in kivoart.PICTURES if pic.clear]
-        self.assertEqual(len(bezels), 3)
+        self.assertEqual(len(bezels), 4)
         for pic in bezels:
             for name, (x, y, w, h) in pic.clear.items():
                 with self.subTest(pic.path, opening=name):
@@ -93,6 +93,27 @@ class GeneratedPictures(unittest.TestCase):
         middle = pixels(self.load(pic), (0, 2, pic.width, 1))[3::4]
         runs = [(alpha > 0, len(list(group))) for alpha, group in itertools.groupby(middle, key=lambda a: a > 0)]
         self.assertEqual(runs, [(True, 30), (False, 15)] * 3)
+
+    def test_attitude_balls_join_their_repeat_and_turn_past_the_vertical(self):
+        for path in ("gauges/adiball.png", "gauges/f18/f18adiball.png"):
+            with self.subTest(path):
+                pic = next(p for p in kivoart.PICTURES if p.path == path)
+                self.assertEqual(pic.height, 756, "a whole meridian at 2.1 pixels a degree")
+                surface = self.load(pic)
+                # The zenith lies 4 rows above the top, that is on the edge above row 752 of the repeat:
+                # across the seam the ball's ladder must read the same either side of it, as about any pole
+                # (its numbers, at the sides, turn over there).
+                for k in range(0, 30):
+                    above = pixels(surface, (80, 751 - k, 40, 1))
+                    below = pixels(surface, (80, (752 + k) % pic.height, 40, 1))
+                    self.assertLessEqual(max(abs(a - b) for a, b in zip(above, below)), 40, "row %d" % k)
+                # Level flight's window (rows 60 to 310) shows sky above the horizon at 185, ground below.
+                sky = pixels(surface, (10, 150, 1, 1))
+                ground = pixels(surface, (10, 220, 1, 1))
+                self.assertGreater(sky[2], ground[2] + 60)
+                # Past the nadir the ball turns on through ground to the inverted horizon at 563, then sky.
+                self.assertEqual(pixels(surface, (10, 500, 1, 1)), ground)
+                self.assertEqual(pixels(surface, (10, 620, 1, 1)), sky)
 
 
     def test_altimeter_digit_strips_repeat_every_504_pixels(self):

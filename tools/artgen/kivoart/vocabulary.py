@@ -578,3 +578,177 @@ def compass_rose(ctx, cx, cy, r, size, c=MARKING, minor=5, tick=None, family=SAN
         ctx.rotate(math.radians(degrees))
         text(ctx, label, 0, 0, size * (1.15 if label in names.values() else 1.0), c, family)
         ctx.restore()
+
+
+# Attitude instruments -----------------------------------------------------------------------
+
+
+BALL_SKY = rgb(168, 170, 172)
+BALL_GROUND = rgb(16, 16, 16)
+WARNING_FLAG = rgb(222, 52, 32)
+AIRCRAFT_SYMBOL = rgb(255, 170, 20)
+
+
+def ladder_pitch(meridian_degrees):
+    """The pitch a ladder line shows at meridian_degrees along the ball from the horizon, up positive:
+    past the zenith or the nadir the ladder counts back down towards the inverted horizon."""
+    phi = (meridian_degrees + 180.0) % 360.0 - 180.0
+    if phi > 90:
+        return 180 - phi
+    if phi < -90:
+        return -180 - phi
+    return phi
+
+
+def attitude_ball(ctx, width, height, horizon, per_degree, sky=BALL_SKY, ground=BALL_GROUND,
+                  wrap=True, lines=(55, 25), number_offset=75, number_size=20, line_width=3):
+    """An attitude ball unrolled along its meridian, in the caller's design units: sky above the
+    horizon at y horizon, per_degree units a degree, a ladder line every 5 degrees (long every 10)
+    with numbers every 10, white on the ground and black on the sky, and a ring at each pole. With wrap
+    the strip covers the whole meridian from top to bottom, so it joins its own repeat."""
+    span = 360.0 * per_degree if wrap else height
+    top_degrees = horizon / per_degree
+    colour(ctx, sky)
+    ctx.rectangle(0, 0, width, height)
+    ctx.fill()
+    # The ground: from the horizon down past the nadir to the inverted horizon, repeated across the seam.
+    for shift in ((-span, 0, span) if wrap else (0,)):
+        colour(ctx, ground)
+        ctx.rectangle(0, horizon + shift, width, 180.0 * per_degree)
+        ctx.fill()
+    cx = width / 2.0
+    lowest = int(-(height - horizon) / per_degree) - 5
+    for step in range(lowest - lowest % 5, int(top_degrees) + 6, 5):
+        y = horizon - step * per_degree
+        if y < -number_size or y > height + number_size:
+            continue
+        shown = ladder_pitch(step)
+        phi = (step + 180) % 360 - 180
+        on_ground = phi < 0
+        ink = MARKING if on_ground else (0.02, 0.02, 0.02)
+        rounded = int(round(shown))
+        if rounded == 0:
+            colour(ctx, MARKING)
+            ctx.rectangle(0, y - line_width, width, 2 * line_width)
+            ctx.fill()
+            continue
+        if abs(rounded) == 90:
+            colour(ctx, ink)
+            ctx.set_line_width(line_width)
+            ctx.arc(cx, y, lines[1] * 0.6, 0, 2 * math.pi)
+            ctx.stroke()
+            ctx.move_to(cx - lines[1], y)
+            ctx.line_to(cx + lines[1], y)
+            ctx.move_to(cx, y - lines[1])
+            ctx.line_to(cx, y + lines[1])
+            ctx.stroke()
+            continue
+        half = lines[0] if rounded % 10 == 0 else lines[1]
+        colour(ctx, ink)
+        ctx.rectangle(cx - half, y - line_width / 2.0, 2 * half, line_width)
+        ctx.fill()
+        if rounded % 10 == 0:
+            # Little end ticks point towards the horizon, as on the real ball.
+            towards_horizon_below = 0 < phi < 90 or phi < -90
+            tick = number_size * 0.35 * (1 if towards_horizon_below else -1)
+            ctx.set_line_width(line_width)
+            for x in (cx - half + line_width / 2.0, cx + half - line_width / 2.0):
+                ctx.move_to(x, y)
+                ctx.line_to(x, y + tick)
+            ctx.stroke()
+            label = str(abs(rounded))
+            for x in (cx - number_offset, cx + number_offset):
+                # Beyond a pole the ball is seen from its other side: its numbers stand on their heads.
+                ctx.save()
+                ctx.translate(x, y)
+                if abs(phi) > 90:
+                    ctx.rotate(math.pi)
+                text(ctx, label, 0, 0, number_size, ink, CONDENSED)
+                ctx.restore()
+
+
+def warning_flag(ctx, rect, letters, c=WARNING_FLAG, size=None):
+    """A warning flag: white stripes across its top third, its legend stacked letter above letter below."""
+    x, y, w, h = rect
+    rounded_rect(ctx, rect, min(w, h) * 0.12)
+    colour(ctx, c)
+    ctx.fill()
+    ctx.save()
+    ctx.rectangle(x, y, w, h * 0.3)
+    ctx.clip()
+    colour(ctx, MARKING, 0.9)
+    ctx.set_line_width(w * 0.12)
+    for k in range(-2, 6):
+        yy = y + k * w * 0.3
+        ctx.move_to(x, yy + w * 0.5)
+        ctx.line_to(x + w, yy)
+    ctx.stroke()
+    ctx.restore()
+    band = (y + h * 0.34, y + h * 0.97)
+    step = (band[1] - band[0]) / float(len(letters))
+    size = size or min(w * 0.5, step * 0.8)
+    for i, ch in enumerate(letters):
+        text(ctx, ch, x + w / 2.0, band[0] + step * (i + 0.5), size, MARKING, SANS)
+
+
+def aircraft_symbol(ctx, cx, cy, span, thickness, c=AIRCRAFT_SYMBOL, tail=0.0):
+    """The fixed miniature aircraft: two wing bars bent down at their inner ends and a centre dot."""
+    colour(ctx, (0, 0, 0), 0.6)
+    _aircraft_path(ctx, cx + 1.5, cy + 1.5, span, thickness, tail)
+    ctx.fill()
+    colour(ctx, c)
+    _aircraft_path(ctx, cx, cy, span, thickness, tail)
+    ctx.fill()
+
+
+def _aircraft_path(ctx, cx, cy, span, t, tail):
+    inner = span * 0.32
+    for side in (-1, 1):
+        ctx.rectangle(min(cx + side * inner, cx + side * span), cy - t / 2.0, span - inner, t)
+        ctx.move_to(cx + side * inner, cy - t / 2.0)
+        ctx.line_to(cx + side * inner, cy + t / 2.0)
+        ctx.line_to(cx + side * inner * 0.55, cy + t * 1.6)
+        ctx.line_to(cx + side * (inner * 0.55 - t), cy + t * 1.6 - t)
+        ctx.close_path()
+    ctx.new_sub_path()
+    ctx.arc(cx, cy, t * 0.9, 0, 2 * math.pi)
+    if tail:
+        ctx.rectangle(cx - t * 0.3, cy, t * 0.6, tail)
+
+
+def bank_scale(ctx, cx, cy, r, length, width=3, c=MARKING, marks=(10, 20, 30, 60, 90), long_marks=(30, 60, 90),
+               index=True, bottom=False):
+    """Bank marks either side of twelve (or six) o'clock, outer ends on radius r, and an index triangle."""
+    base = 180 if bottom else 0
+    ctx.set_line_width(width)
+    colour(ctx, c)
+    for m in marks:
+        size = length * (1.6 if m in long_marks else 1.0)
+        for a in (base - m, base + m):
+            ctx.move_to(*polar(cx, cy, r, a))
+            ctx.line_to(*polar(cx, cy, r - size, a))
+    ctx.stroke()
+    for m in (45,):
+        for a in (base - m, base + m):
+            x, y = polar(cx, cy, r - length * 0.5, a)
+            ctx.arc(x, y, width * 1.1, 0, 2 * math.pi)
+            ctx.fill()
+    if index:
+        tip = polar(cx, cy, r - length * 1.5, base)
+        left = polar(cx, cy, r, base - 4)
+        right = polar(cx, cy, r, base + 4)
+        ctx.move_to(*tip)
+        ctx.line_to(*left)
+        ctx.line_to(*right)
+        ctx.close_path()
+        ctx.fill()
+
+
+def glass_glint(ctx, cx, cy, r):
+    """The faint reflection of a cover glass across an instrument's upper left."""
+    glint = cairo.RadialGradient(cx - r * 0.45, cy - r * 0.55, r * 0.05, cx - r * 0.3, cy - r * 0.35, r * 0.9)
+    glint.add_color_stop_rgba(0, 1, 1, 1, 0.10)
+    glint.add_color_stop_rgba(1, 1, 1, 1, 0.0)
+    ctx.arc(cx, cy, r, 0, 2 * math.pi)
+    ctx.set_source(glint)
+    ctx.fill()

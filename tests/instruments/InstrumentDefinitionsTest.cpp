@@ -1,0 +1,48 @@
+#include "foundation/XmlHelpers.h"
+#include "instruments/Instruments.h"
+#include "runtime/GaugeDefinition.h"
+#include "runtime/GaugeFactory.h"
+
+#include "InstrumentTestSupport.h"
+
+namespace {
+
+using InstrumentDefinitions = InstrumentFixture;
+
+// Each section's shipped definition gives the factory a gauge that loads, at its design size, with the
+// regions its class reads.
+TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) {
+    registerInstruments();
+    const struct {
+        const char* section;
+        const char* type;
+        sf::Vector2i size;
+        std::size_t regions;
+    } cases[] = {{"ADI", "", {512, 512}, 2},
+                 {"ADI", "f18", {512, 512}, 0},
+                 {"STANDBYADI", "", {220, 220}, 2},
+                 {"SPEEDBRAKE", "", {74, 92}, 0},
+                 {"SPEEDBRAKE", "digital", {30, 70}, 0},
+                 {"TRIMPITCH", "", {223, 203}, 0},
+                 {"TRIMROLL", "digital", {70, 70}, 0},
+                 {"TRIMYAW", "", {229, 256}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.type);
+        const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
+        setLayout(section(c.section, placed(0, 0, 100, 100), type));
+        GaugeDefinition definition;
+        ASSERT_TRUE(definition.load(c.section));
+        const tinyxml2::XMLElement* found = definition.findType();
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(getChildText(found, "defaultsize"),
+                  std::to_string(c.size.x) + "," + std::to_string(c.size.y));
+
+        GaugeList gauges;
+        GaugeFactory::instance().createGauges(gauges, false);
+        ASSERT_EQ(gauges.size(), 1u);
+        EXPECT_TRUE(gauges[0]->load());
+        EXPECT_EQ(gauges[0]->getButtons().size(), c.regions);
+    }
+}
+
+} // namespace
