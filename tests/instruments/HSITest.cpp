@@ -1,8 +1,6 @@
 #include "instruments/HSI.h"
 #include "foundation/Drawing.h"
 #include "foundation/TextRenderer.h"
-#include "instruments/Instruments.h"
-#include "runtime/GaugeFactory.h"
 
 #include "tests/runtime/DisplayTestSupport.h"
 
@@ -256,31 +254,6 @@ TEST_F(EHSIGauge, BearingSwingsAfterANavigationChange) {
     flightData.navMode = 2;
     frame(*hsi);
     EXPECT_EQ(hsi->getShownBearing(), 120) << "nothing to swing";
-}
-
-using InstrumentDefinitions = DisplayFixture;
-
-TEST_F(InstrumentDefinitions, FactoryMakesEachLookAndItsDefinitionLoads) {
-    registerInstruments();
-    const std::string sections[] = {"AOA", "VVI", "HSI"};
-    const std::string looks[][3] = {{"", "mlu", ""}, {"", "mlu", "f18"}, {"", "electronic", ""}};
-    for (int look = 0; look < 3; ++look) {
-        std::string layout;
-        for (int i = 0; i < 3; ++i) {
-            const std::string& type = looks[i][look];
-            layout +=
-                section(sections[i], placed(0, 0, 200, 200), type.empty() ? "" : "<type>" + type + "</type>");
-        }
-        setLayout(layout);
-        GaugeList gauges;
-        EXPECT_TRUE(GaugeFactory::instance().createGauges(gauges, false).flightData);
-        ASSERT_EQ(gauges.size(), 3u);
-        for (auto& gauge : gauges) {
-            SCOPED_TRACE(gauge->getName() + " " + std::to_string(look));
-            EXPECT_TRUE(gauge->load());
-        }
-    }
-    EXPECT_EQ(generalLog().find("xml file"), std::string::npos);
 }
 
 } // namespace

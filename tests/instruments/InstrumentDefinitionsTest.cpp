@@ -25,7 +25,14 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"SPEEDBRAKE", "digital", {30, 70}, 0},
                  {"TRIMPITCH", "", {223, 203}, 0},
                  {"TRIMROLL", "digital", {70, 70}, 0},
-                 {"TRIMYAW", "", {229, 256}, 0}};
+                 {"TRIMYAW", "", {229, 256}, 0},
+                 {"AOA", "", {198, 448}, 0},
+                 {"AOA", "mlu", {198, 448}, 0},
+                 {"VVI", "", {198, 448}, 0},
+                 {"VVI", "mlu", {342, 768}, 0},
+                 {"VVI", "f18", {512, 512}, 0},
+                 {"HSI", "", {512, 512}, 4},
+                 {"HSI", "electronic", {1024, 1024}, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
@@ -38,11 +45,12 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                   std::to_string(c.size.x) + "," + std::to_string(c.size.y));
 
         GaugeList gauges;
-        GaugeFactory::instance().createGauges(gauges, false);
+        EXPECT_TRUE(GaugeFactory::instance().createGauges(gauges, false).flightData);
         ASSERT_EQ(gauges.size(), 1u);
         EXPECT_TRUE(gauges[0]->load());
         EXPECT_EQ(gauges[0]->getButtons().size(), c.regions);
     }
+    EXPECT_EQ(generalLog().find("xml file"), std::string::npos);
 }
 
 } // namespace
