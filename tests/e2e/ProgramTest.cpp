@@ -33,10 +33,8 @@ ChildProcess runProgram(const TempFolder& folder, std::vector<std::string> argum
     arguments.insert(arguments.begin(), program);
     extraEnvironment.insert(extraEnvironment.begin(), {"QT_QPA_PLATFORM=offscreen",
                                                        "KIVO_REGISTRY=" + folder.file("no-simulator.reg")});
-    if (const char* sanitizerOptions = std::getenv("ASAN_OPTIONS")) {
-        // At the program's own exit the graphics and platform plugins are already unloaded, so the leak
-        // checker can no longer tell whose their last blocks are; the in-process tests check for leaks.
-        extraEnvironment.push_back("ASAN_OPTIONS=" + std::string(sanitizerOptions) + ":detect_leaks=0");
+    for (const std::string& entry : withoutExitLeakCheck()) {
+        extraEnvironment.push_back(entry);
     }
     return ChildProcess(std::move(arguments), extraEnvironment, folder.file("output.txt"));
 }

@@ -34,7 +34,7 @@ std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::strin
     const std::string output = folder.file("gallery.txt");
     std::vector<std::string> command = {KIVO_GALLERY, "--out", folder.file("out")};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    ChildProcess gallery(command, {}, output);
+    ChildProcess gallery(command, withoutExitLeakCheck(), output);
     EXPECT_EQ(gallery.wait(std::chrono::minutes(3)), 0) << folder.read("gallery.txt");
     std::vector<Written> written;
     std::istringstream lines(folder.read("gallery.txt"));

@@ -7,6 +7,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 extern char** environ;
 
 namespace {
@@ -93,4 +95,11 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds limit) {
         },
         limit);
     return code;
+}
+
+std::vector<std::string> withoutExitLeakCheck() {
+    if (const char* sanitizerOptions = std::getenv("ASAN_OPTIONS")) {
+        return {"ASAN_OPTIONS=" + std::string(sanitizerOptions) + ":detect_leaks=0"};
+    }
+    return {};
 }

@@ -30,3 +30,9 @@ public:
 private:
     pid_t pid = -1;
 };
+
+// The environment entry that turns the leak check off at a graphical child program's exit, when this test
+// runs under the address sanitizer; nothing otherwise. At a program's own exit the graphics and platform
+// plugins are already unloaded, so the checker can no longer tell whose their last blocks are; the
+// in-process tests check for leaks.
+std::vector<std::string> withoutExitLeakCheck();
