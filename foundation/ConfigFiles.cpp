@@ -119,7 +119,7 @@ std::array<int, 4> versionParts(const std::string& text) {
 } // namespace
 
 bool createDefaultConfigFile() {
-    if (!platform::writeFileAtomically(configPath(), configTemplate())) {
+    if (!platform::createFileAtomically(configPath(), configTemplate())) {
         showMessage("Unable to create default configuration file", platform::MessageIconError);
         return false;
     }
@@ -128,7 +128,7 @@ bool createDefaultConfigFile() {
 
 bool createEmptyLayoutFile(const std::string& name) {
     if (!isPlainFileName(name) ||
-        !platform::writeFileAtomically(programPath("/layouts/" + name), emptyLayoutTemplate())) {
+        !platform::createFileAtomically(programPath("/layouts/" + name), emptyLayoutTemplate())) {
         showMessage("Unable to create empty layout file", platform::MessageIconError);
         return false;
     }

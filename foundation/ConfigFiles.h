@@ -11,11 +11,12 @@ extern const std::string programVersion;
 extern const std::string guiGaugesFileName;
 
 // Writes <programFolder>/conf/KIVO64.xml from the default template; false (after an error box) when it
-// cannot be written.
+// cannot be written or something already stands at that path, which is never replaced.
 bool createDefaultConfigFile();
 
 // Writes <programFolder>/layouts/<name> as the empty layout holding the one window "KIVO"; false (after an
-// error box) when it cannot be written or name is not a plain file name.
+// error box) when it cannot be written, something already stands at that path (never replaced), or name is
+// not a plain file name.
 bool createEmptyLayoutFile(const std::string& name);
 
 // Replaces a configuration file of another version, after keeping it as KIVO64.xml.old.

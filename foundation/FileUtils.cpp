@@ -43,3 +43,9 @@ bool fileExists(const std::string& path) {
     std::ifstream file(path);
     return file.is_open();
 }
+
+bool pathOccupied(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    return status.type() != std::filesystem::file_type::not_found;
+}

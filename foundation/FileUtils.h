@@ -12,3 +12,7 @@ std::string getProgramFolder();
 
 // True when the file opens for reading.
 bool fileExists(const std::string& path);
+
+// True when anything stands at path, whether it can be read or not: a file, a folder, or a link even when
+// it leads nowhere. Also true when that cannot be told, so that callers never write over what they missed.
+bool pathOccupied(const std::string& path);

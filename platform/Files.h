@@ -12,6 +12,10 @@ namespace platform {
 // new content is in place but may not survive a power loss.
 bool writeFileAtomically(const std::string& path, std::string_view content);
 
+// As writeFileAtomically, but only where nothing stands at path yet, not even a link that leads nowhere:
+// false, with nothing changed, when something does.
+bool createFileAtomically(const std::string& path, std::string_view content);
+
 // Renames from to to, failing (and changing nothing) when to already exists.
 bool renameWithoutReplacing(const std::string& from, const std::string& to);
 

@@ -112,6 +112,10 @@ KIVO_client& KIVO_client::instance() {
     return client;
 }
 
+KIVO_client::KIVO_client() {
+    KIVO_server::instance();
+}
+
 KIVO_client::~KIVO_client() {
     stop();
 }
@@ -238,11 +242,11 @@ void KIVO_client::readSettings() {
         auto held = configDocument.lock();
         const tinyxml2::XMLElement* apps = firstChildElement(&configDocument, "APPS");
         const tinyxml2::XMLElement* client = firstChildElement(apps, "Client");
-        if (client == nullptr) {
-            writeLog(LogClient,
-                     "The configuration has no APPS/Client entry: no layout, remote host \"NULL\".");
-        }
         layoutName = configuredLayoutName();
+        if (client == nullptr) {
+            writeLog(LogClient, "The configuration has no APPS/Client entry: layout " + layoutName +
+                                    ", remote host \"NULL\".");
+        }
         serverRunsWithClient = getAttribute(client, "runserver") == "true";
         read.serverHost = getChildText(client, "server");
         read.period = periodOf(getAttribute(client, "refreshRate"));

@@ -115,7 +115,8 @@ public:
     void renderWindows();
 
 private:
-    KIVO_client() = default;
+    // Builds the data server first, so that it outlives the client: the client's destructor may stop it.
+    KIVO_client();
     ~KIVO_client();
 
     void readSettings();

@@ -137,11 +137,13 @@ StartupOptions parseStartupOptions(const std::vector<std::string>& arguments) {
 
 int prepareStartup(const StartupOptions& options, const std::string& folder) {
     programFolder = folder;
-    if (fileExists(configPath())) {
+    // a configuration that is there but cannot be read fails to load below rather than being replaced
+    if (pathOccupied(configPath())) {
         checkConfigVersion();
     } else if (!createDefaultConfigFile() ||
                // a configuration deleted to reset the settings must not take the user's layout with it
-               (!fileExists(programPath("/layouts/default.xml")) && !createEmptyLayoutFile("default.xml"))) {
+               (!pathOccupied(programPath("/layouts/default.xml")) &&
+                !createEmptyLayoutFile("default.xml"))) {
         return 1;
     }
     if (!configDocument.load(configPath())) {
@@ -255,18 +257,27 @@ void prepareTextureSource(const std::string& textureHook) {
         installTextureHook();
         return;
     }
+    const std::string warning = textureSourceWarnings("");
+    if (!warning.empty()) {
+        showMessage(warning, platform::MessageIconInformation);
+    }
+}
+
+std::string textureSourceWarnings(const std::string& separator) {
     std::string warning;
     if (!checkExportRttTextures(true)) {
         warning +=
             "You have g_bExportRTTTextures set to 0 in falcon bms.cfg, so NO extraction will be possible. ";
     }
+    // without a known folder, falconPath would look in the registry's installation or the file system root
     if (!falconFolder().empty() && fileExists(falconPath("Bin/x64/d3d9.dll"))) {
+        if (!warning.empty()) {
+            warning += separator;
+        }
         warning += "You have selected default RTT extraction, but hook dll is still present.\nYou can remove "
                    "this file going in GLOBALS tab and select \"Remove hook files\"";
     }
-    if (!warning.empty()) {
-        showMessage(warning, platform::MessageIconInformation);
-    }
+    return warning;
 }
 
 void launchServer() {

@@ -95,3 +95,6 @@ void launchFalcon();
 // Installs the hook library when texturehook is "true"; otherwise informs about what stops the default
 // texture extraction (the simulator not exporting its textures, a hook library left in place).
 void prepareTextureSource(const std::string& textureHook);
+// The text of that information, "" when nothing stops the extraction; separator stands between the two
+// warnings when both apply. The hook library is looked for only once the simulator folder is known.
+std::string textureSourceWarnings(const std::string& separator);

@@ -1,7 +1,6 @@
 #include "ui/PanelRun.h"
 
 #include "foundation/ConfigDocument.h"
-#include "foundation/FileUtils.h"
 #include "foundation/Globals.h"
 #include "foundation/Launch.h"
 #include "foundation/Log.h"
@@ -160,11 +159,19 @@ void launchEntry(const XMLElement* entry) {
     launchProgram(getChildText(entry, "path"), commandLineOf(entry));
 }
 
-// The document goes back to what the file holds, so a failed save takes the change back; the caller tells
-// the user once it has let go of the document.
+// The document goes back to what the file holds, so a failed save takes the change back; a file that
+// cannot be read back leaves the document as it is rather than empty. The caller tells the user once it
+// has let go of the document.
 bool saveAndReload() {
+    const auto lock = configDocument.lock();
     const bool saved = config::save();
-    configDocument.load(config::filePath());
+    const ConfigDocument stored(config::filePath());
+    if (stored.loaded()) {
+        stored.DeepCopy(&configDocument);
+    } else {
+        writeLog(LogGeneral,
+                 "Unable to read back " + config::filePath() + ": the configuration in memory is kept");
+    }
     return saved;
 }
 
@@ -185,18 +192,7 @@ void showRoleButtons() {
 }
 
 void showHookWarnings() {
-    std::string message;
-    if (!checkExportRttTextures(true)) {
-        message +=
-            "You have g_bExportRTTTextures set to 0 in falcon bms.cfg, so NO extraction will be possible. ";
-    }
-    if (fileExists(falconPath("Bin/x64/d3d9.dll"))) {
-        if (!message.empty()) {
-            message += "\n\n";
-        }
-        message += "You have selected default RTT extraction, but hook dll is still present.\n"
-                   "You can remove this file going in GLOBALS tab and select \"Remove hook files\"";
-    }
+    const std::string message = textureSourceWarnings("\n\n");
     if (!message.empty()) {
         showMessage(message, 64);
     }

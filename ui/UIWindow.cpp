@@ -26,7 +26,9 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
+#include <optional>
 #include <utility>
 
 std::atomic<bool> exitRequested{false};
@@ -144,18 +146,39 @@ QTabBar* buildTabs(QWidget& window, bool withServer) {
     return tabs;
 }
 
+SimulatorLookup withDefaults(SimulatorLookup lookup) {
+    if (!lookup.find) {
+        lookup.find = platform::findSimulatorWindow;
+    }
+    if (!lookup.milliseconds) {
+        lookup.milliseconds = [] {
+            return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+        };
+    }
+    return lookup;
+}
+
+SimulatorLookup& simulatorLookup() {
+    static SimulatorLookup lookup = withDefaults({});
+    return lookup;
+}
+
 // The simulator button of the Run tab shows whether the simulator runs; restyled only on a change. While a
 // role runs, its extractor keeps the simulator's window up to date; otherwise the window tree is walked at
-// most once a second, not every frame.
-void refreshSimulatorButton(QElapsedTimer& sinceLook) {
+// most once a second, not every frame. lastLook is when it was last walked, none before the first time.
+void refreshSimulatorButton(std::optional<long long>& lastLook) {
     auto* button = uiContext->get<QPushButton>("btnRunBMS");
     if (falconFolder().empty() || !button) {
         return;
     }
     const bool roleRuns = KIVO_client::instance().isRunning() || KIVO_server::instance().isRunning();
-    if (!roleRuns && (!sinceLook.isValid() || sinceLook.elapsed() >= 1000)) {
-        simulatorWindow = platform::findSimulatorWindow();
-        sinceLook.start();
+    const SimulatorLookup& lookup = simulatorLookup();
+    const long long now = lookup.milliseconds();
+    if (!roleRuns && (!lastLook || now - *lastLook >= 1000)) {
+        simulatorWindow = lookup.find();
+        lastLook = now;
     }
     const bool simulatorRuns = simulatorWindow.load() != 0;
     const QVariant shown = button->property("kivoSimulatorRuns");
@@ -177,6 +200,10 @@ void refreshSimulatorButton(QElapsedTimer& sinceLook) {
 }
 
 } // namespace
+
+SimulatorLookup setSimulatorLookup(SimulatorLookup lookup) {
+    return std::exchange(simulatorLookup(), withDefaults(std::move(lookup)));
+}
 
 PanelCreator registerPanel(const std::string& tabText, PanelCreator creator) {
     return std::exchange(panelCreators()[tabText], std::move(creator));
@@ -256,7 +283,7 @@ int runUI() {
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
-    QElapsedTimer sinceSimulatorLook;
+    std::optional<long long> lastSimulatorLook;
     QTimer frame;
     frame.setInterval(16);
     QObject::connect(&frame, &QTimer::timeout, &loop, [&] {
@@ -270,7 +297,7 @@ int runUI() {
         if (currentPanel) {
             currentPanel->update(window, clock.elapsed() / 1000.0f);
         }
-        refreshSimulatorButton(sinceSimulatorLook);
+        refreshSimulatorButton(lastSimulatorLook);
         if (currentPanel) {
             currentPanel->draw(window);
         }

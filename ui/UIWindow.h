@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SimulatorWindow.h"
 #include "ui/Panel.h"
 
 #include <atomic>
@@ -22,6 +23,15 @@ extern Panel* currentPanel;
 void registerUiCommands();
 // Deletes the current panel and clears the pointer.
 void deleteCurrentPanel();
+
+// How the window loop finds the simulator's window for the Run tab while no role runs, and the clock, in
+// milliseconds, that keeps those looks a second apart. Tests give their own; an empty member puts back the
+// real one. Returns the lookup it replaces. GUI thread only.
+struct SimulatorLookup {
+    std::function<platform::WindowHandle()> find;
+    std::function<long long()> milliseconds;
+};
+SimulatorLookup setSimulatorLookup(SimulatorLookup lookup);
 
 // Makes the panel of one tab; registered by the panel's code at start-up. A tab without a creator shows an
 // empty panel. Returns the creator it replaces (empty when none), so that it can be put back.

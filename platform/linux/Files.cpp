@@ -42,9 +42,10 @@ bool syncFolderOf(const std::string& path) {
     return ok;
 }
 
-} // namespace
-
-bool writeFileAtomically(const std::string& path, std::string_view content) {
+// Writes content to a new temporary file beside path, flushed to disk, with the given mode, then hands it
+// to place; the temporary file is gone afterwards whatever the outcome.
+bool writeBeside(const std::string& path, std::string_view content, mode_t mode,
+                 bool (*place)(const std::string& from, const std::string& to)) {
     std::vector<char> name(path.begin(), path.end());
     const std::string suffix = ".tmp-XXXXXX";
     name.insert(name.end(), suffix.begin(), suffix.end());
@@ -53,16 +54,30 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
     if (fd < 0) {
         return false;
     }
-    // Keep the permissions of the file being replaced, or the usual ones for a new file.
-    struct stat existing {};
-    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(name.data(), path.c_str()) == 0) {
+    if (ok && place(name.data(), path)) {
         return syncFolderOf(path);
     }
     ::unlink(name.data());
     return false;
+}
+
+bool renameReplacing(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view content) {
+    // Keep the permissions of the file being replaced, or the usual ones for a new file.
+    struct stat existing {};
+    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    return writeBeside(path, content, mode, renameReplacing);
+}
+
+bool createFileAtomically(const std::string& path, std::string_view content) {
+    return writeBeside(path, content, 0644, renameWithoutReplacing);
 }
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {

@@ -91,6 +91,22 @@ TEST(AtomicWrite, FailureLeavesNothingBehind) {
     EXPECT_EQ(entriesIn(folder.path()), 1);
 }
 
+TEST(AtomicCreate, WritesOnlyWhereNothingStands) {
+    TempFolder folder;
+    folder.write("file", "keep");
+    fs::create_symlink("nowhere", folder.file("link"));
+    EXPECT_FALSE(platform::createFileAtomically(folder.file("file"), "x"));
+    EXPECT_FALSE(platform::createFileAtomically(folder.file("link"), "x"));
+    EXPECT_EQ(folder.read("file"), "keep");
+    EXPECT_EQ(fs::read_symlink(folder.file("link")), "nowhere");
+    EXPECT_FALSE(fs::exists(folder.file("nowhere")));
+    EXPECT_EQ(entriesIn(folder.path()), 2) << "no temporary file is left";
+
+    EXPECT_TRUE(platform::createFileAtomically(folder.file("new"), "content"));
+    EXPECT_EQ(folder.read("new"), "content");
+    EXPECT_EQ(entriesIn(folder.path()), 3);
+}
+
 TEST(RenameWithoutReplacing, NeverOverwrites) {
     TempFolder folder;
     folder.write("a", "A");

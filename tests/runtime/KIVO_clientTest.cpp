@@ -297,7 +297,8 @@ TEST_F(Client, MissingLayoutOrEntryStartsWithoutWindows) {
          "<Client refreshRate=\"60\"><server>local</server><layout>../layouts/test.xml</layout></Client>",
          "<WINDOWS>" + windowXml("KIVO", 100, 100, "") + "</WINDOWS>", "Refused layout file name"},
         {"no Client entry", "<UI/>", "<WINDOWS>" + windowXml("KIVO", 100, 100, "") + "</WINDOWS>",
-         "no APPS/Client entry"},
+         // the client goes on to load default.xml, as configuredLayoutName gives it
+         "no APPS/Client entry: layout default.xml, remote host \"NULL\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

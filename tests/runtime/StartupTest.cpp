@@ -157,6 +157,22 @@ TEST_F(StartupPreparation, AConfigurationThatDoesNotLoadEndsWithExitCodeOne) {
     EXPECT_EQ(folder.read("conf/KIVO64.xml"), "<APPS version=\"1.2\"><Client>");
 }
 
+// What stands at a first-start path is kept even when it cannot be read, as a link that leads nowhere:
+// such a configuration fails to load, and such a layout is not written over.
+TEST_F(StartupPreparation, AFirstStartReplacesNothingThatCannotBeRead) {
+    fs::create_symlink("gone.xml", folder.file("conf/KIVO64.xml"));
+    EXPECT_EQ(prepareStartup({}, folder.path()), 1);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Unable to load configuration file.");
+    EXPECT_EQ(fs::read_symlink(folder.file("conf/KIVO64.xml")), "gone.xml");
+
+    fs::remove(folder.file("conf/KIVO64.xml"));
+    fs::create_symlink("gone.xml", folder.file("layouts/default.xml"));
+    EXPECT_EQ(prepareStartup({}, folder.path()), startupGoesOn);
+    EXPECT_NE(folder.read("conf/KIVO64.xml").find("<layout>default.xml</layout>"), std::string::npos);
+    EXPECT_EQ(fs::read_symlink(folder.file("layouts/default.xml")), "gone.xml");
+}
+
 TEST_F(StartupPreparation, AMissingTemplateFolderEndsWithExitCodeOne) {
     fs::remove_all(folder.file("layouts"));
     EXPECT_EQ(prepareStartup({}, folder.path()), 1);

@@ -449,6 +449,22 @@ TEST_F(RunTab, RemoteClientOrInstalledHookShowsNoWarning) {
     PanelRun::stopClient();
 }
 
+// With no simulator folder known, a hook library in the registry's installation is no concern of a role
+// started from here.
+TEST_F(RunTab, WithoutASimulatorFolderNoHookLibraryIsLookedFor) {
+    SimulatorAreasLock areas;
+    FixturePrefix registered(registryKey(fixedKey, "\"baseDir\"=\"C:\\\\Falcon BMS 4.33 U1\""));
+    registered.install("User/Config/falcon bms.cfg", "set g_bExportRTTTextures 1\n");
+    registered.install("Bin/x64/d3d9.dll", "hook");
+    setFalconFolder("");
+    MessageRecorder boxes;
+    open();
+    click("btnRunServer");
+    click("btnRunClient");
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text;
+    PanelRun::stopClient();
+}
+
 TEST_F(RunTab, LaunchFalconStartsTheSimulatorWithTheWindowedChoice) {
     recordingProgram("Bin/x64/Falcon BMS", "simulator");
     open();
@@ -703,6 +719,11 @@ TEST_F(RunTab, AFailedSaveIsReported) {
         EXPECT_EQ(failures[0].text, "Unable to save the configuration file " +
                                         folder.file("conf/KIVO64.xml") + ".\nThe change was not kept.");
         EXPECT_TRUE(failures[0].documentsFree);
+        // the file could not be read back either: the configuration in memory is kept, and saves again
+        EXPECT_NE(firstChildElement(firstChildElement(&configDocument, "APPS"), "Client"), nullptr);
+        EXPECT_FALSE(items().empty());
+        fs::remove(folder.file("conf/KIVO64.xml"));
+        EXPECT_TRUE(configDocument.save(folder.file("conf/KIVO64.xml")));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/ConfigFiles.h"
 #include "foundation/XmlHelpers.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/KIVO_server.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/SharedMemoryExtractor.h"
 #include "tests/simlink/SimDoubleFixture.h"
@@ -334,19 +335,23 @@ TEST_F(UIWindowTest, NoSimulatorFolderRunsClientOnlyWithoutServerTab) {
     EXPECT_TRUE(config::clientOnly());
 }
 
-// A Run panel with only the two simulator controls that the loop keeps up to date.
+// A Run panel with only the two simulator controls that the loop keeps up to date; counts the frames.
 class SimulatorControlsPanel : public Panel {
 public:
-    SimulatorControlsPanel() {
+    explicit SimulatorControlsPanel(Probe& probe) : probe(probe) {
         QWidget* main = uiContext->getTopLevel<QWidget>("MAIN_PANEL");
         uiContext->dimWidget(uiContext->createButton(main, "Falcon BMS is running", "btnRunBMS", 10, 10));
         uiContext->dimWidget(uiContext->createCheckBox(main, "Windowed", "chkFalconWindowed", true, 10, 50));
     }
+    void update(QWidget&, float) override { ++probe.updates; }
+
+private:
+    Probe& probe;
 };
 
 TEST_F(UIWindowTest, SimulatorButtonOffersTheLaunchWhileNoSimulatorWindowExists) {
     simulatorWindow = 0;
-    registerPanel("Run", [] { return std::make_unique<SimulatorControlsPanel>(); });
+    registerPanel("Run", [this] { return std::make_unique<SimulatorControlsPanel>(run); });
     QPushButton* button = nullptr;
     QWidget* windowed = nullptr;
     runWith([&] {
@@ -360,6 +365,53 @@ TEST_F(UIWindowTest, SimulatorButtonOffersTheLaunchWhileNoSimulatorWindowExists)
         EXPECT_DOUBLE_EQ(effect->opacity(), 0.5) << "the button's own opacity is left alone";
         exitRequested = true;
     });
+}
+
+// The window tree is walked at most once a second while no role runs, and not at all while one does.
+TEST_F(UIWindowTest, TheSimulatorWindowIsLookedForOnceASecondWhileNoRoleRuns) {
+    SimulatorAreasLock areas;
+    folder.write("layouts/onewindow.xml", readFixture("window/onewindow.xml"));
+    setChildText(firstChildElement(firstChildElement(&configDocument, "APPS"), "Client"), "layout",
+                 "onewindow.xml");
+    registerPanel("Run", [this] { return std::make_unique<SimulatorControlsPanel>(run); });
+    long long now = 0;
+    int looks = 0;
+    const SimulatorLookup previous = setSimulatorLookup({[&looks] {
+                                                             ++looks;
+                                                             return platform::WindowHandle(0);
+                                                         },
+                                                         [&now] { return now; }});
+    const auto lookedAfterFrames = [&](long long at) {
+        now = at;
+        const int seen = run.updates;
+        EXPECT_TRUE(waitUntil([&] { return run.updates >= seen + 5; }));
+        return looks;
+    };
+    const struct {
+        const char* role;
+        std::function<void()> start;
+        std::function<void()> stop;
+    } roles[] = {
+        {"client", [] { KIVO_client::instance().start(); }, [] { KIVO_client::instance().stop(); }},
+        {"server", [] { KIVO_server::instance().start(); }, [] { KIVO_server::instance().stop(); }},
+    };
+    runWith([&] {
+        EXPECT_EQ(lookedAfterFrames(0), 1) << "the first frame looks";
+        EXPECT_EQ(lookedAfterFrames(999), 1);
+        EXPECT_EQ(lookedAfterFrames(1000), 2);
+        long long at = 1000;
+        for (const auto& role : roles) {
+            SCOPED_TRACE(role.role);
+            const int before = looks;
+            role.start();
+            EXPECT_TRUE(KIVO_client::instance().isRunning() || KIVO_server::instance().isRunning());
+            EXPECT_EQ(lookedAfterFrames(at += 5000), before);
+            role.stop();
+            EXPECT_EQ(lookedAfterFrames(at), before + 1);
+        }
+        exitRequested = true;
+    });
+    setSimulatorLookup(previous);
 }
 
 TEST_F(UIWindowTest, ClientCloseRequestIsCarriedOutByTheLoop) {
