@@ -123,11 +123,9 @@ void typeCallback(const std::string& command) {
     if (window == 0 || !platform::windowExists(window)) {
         window = platform::findSimulatorWindow();
     }
-    const KeyFileEntry& entry = found->second;
-    if (window == 0 || !callbackKeyAllowed(command, entry, LogServer)) {
-        return;
+    if (window != 0) {
+        sendCallbackKey(command, found->second, LogServer);
     }
-    sendKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl);
 }
 
 struct ContentKind {

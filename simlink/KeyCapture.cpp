@@ -18,7 +18,8 @@ constexpr unsigned int lastKeyCode = 100;
 
 void openCaptureWindow(sf::RenderWindow& window, unsigned int width) {
     const sf::ContextSettings context(0, 0, 0, 1, 1);
-    // a new window copies the joystick table as its first state
+    // Creating the window reads SFML's joystick table (a new window copies it as its first state), so it
+    // takes the lock that the frame thread's joystick reads hold.
     std::unique_lock<std::mutex> joysticks(joystickStateMutex());
     window.create(sf::VideoMode(width, 100, 32), programTitle, sf::Style::None, context);
     joysticks.unlock();

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -21,12 +23,23 @@ namespace {
 std::mutex routeMutex;
 std::function<CallbackRoute()> routeSource;
 
+using Clock = std::chrono::steady_clock;
+
 std::mutex refusedMutex;
-std::set<std::string> refusedCallbacks;
+// The callbacks whose refusal each log already holds; they hold it for the key-file map current then.
+std::map<int, std::set<std::string>> refusedCallbacks;
+std::weak_ptr<const KeyFileMap> refusalsMap;
 
 // Set while the simulator's window keeps missing the focus, so that a pilot pressing on does not fill the
 // log; the next callback that gets through clears it.
 std::atomic<bool> focusMissed{false};
+
+// After a miss, callbacks only look whether the focus has come until the simulator window is seen with
+// it or this long has passed without a miss: a held button fires every frame, and a wait each time would
+// stall the frame thread.
+constexpr auto focusWaitPause = std::chrono::seconds(2);
+// Clock ticks since its epoch until which callbacks do not wait for the focus.
+std::atomic<Clock::rep> noFocusWaitUntil{0};
 
 CallbackRoute currentRoute() {
     std::function<CallbackRoute()> source;
@@ -58,8 +71,6 @@ std::string percentEncoded(const std::string& text) {
     return encoded;
 }
 
-using Clock = std::chrono::steady_clock;
-
 sf::Time remaining(Clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return sf::milliseconds(static_cast<sf::Int32>(left > 0 ? left : 0));
@@ -76,6 +87,29 @@ bool waitReadable(sf::TcpSocket& socket, Clock::time_point deadline) {
     return selector.wait(left) && selector.isReady(socket);
 }
 
+void logRefusal(const std::string& name, int logTarget) {
+    const auto current = keyFileMap();
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(refusedMutex);
+        // a key file read anew is reported anew
+        if (refusalsMap.lock() != current) {
+            refusedCallbacks.clear();
+            refusalsMap = current;
+        }
+        first = refusedCallbacks[logTarget].insert(name).second;
+    }
+    if (first) {
+        writeLog(logTarget, "Callback " + name +
+                                " not sent: the display server acts on its key combination itself here "
+                                "(console switch, video mode or end of session).");
+    }
+}
+
+int focusTimeoutMs() {
+    return Clock::now().time_since_epoch().count() < noFocusWaitUntil.load() ? 0 : simulatorFocusTimeoutMs;
+}
+
 } // namespace
 
 void setCallbackRouteSource(std::function<CallbackRoute()> source) {
@@ -87,20 +121,12 @@ void sendKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
     platform::injectKeyStroke(scanCode, shift, alt, ctrl);
 }
 
-bool callbackKeyAllowed(const std::string& name, const KeyFileEntry& entry, int logTarget) {
-    if (!platform::isReservedKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl)) {
-        return true;
+void sendCallbackKey(const std::string& name, const KeyFileEntry& entry, int logTarget) {
+    bool reserved = false;
+    if (!platform::injectKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl, &reserved) &&
+        reserved) {
+        logRefusal(name, logTarget);
     }
-    bool first = false;
-    {
-        std::lock_guard<std::mutex> lock(refusedMutex);
-        first = refusedCallbacks.insert(name).second;
-    }
-    if (first) {
-        writeLog(logTarget, "Callback " + name +
-                                " not sent: its key combination switches the screen to a console here.");
-    }
-    return false;
 }
 
 void sendSimCallback(const std::string& name) {
@@ -118,14 +144,13 @@ void sendSimCallback(const std::string& name) {
     if (window == 0) {
         return;
     }
-    const KeyFileEntry& entry = found->second;
-    if (!callbackKeyAllowed(name, entry, LogClient)) {
-        return;
-    }
     // A window manager hands the focus over some time after the request; typed before that, the key
     // would land in the window that has it, often the display window just touched.
-    if (!platform::bringWindowToFront(window) ||
-        !platform::waitForInputFocus(window, simulatorFocusTimeoutMs)) {
+    const bool broughtToFront = platform::bringWindowToFront(window);
+    if (!broughtToFront || !platform::waitForInputFocus(window, focusTimeoutMs())) {
+        if (broughtToFront) {
+            noFocusWaitUntil = (Clock::now() + focusWaitPause).time_since_epoch().count();
+        }
         if (!focusMissed.exchange(true)) {
             writeLog(LogClient,
                      "Callback " + name + " not sent: the simulator window did not get the focus.");
@@ -133,7 +158,8 @@ void sendSimCallback(const std::string& name) {
         return;
     }
     focusMissed = false;
-    sendKeyStroke(entry.scanCode, entry.shift, entry.alt, entry.ctrl);
+    noFocusWaitUntil = 0;
+    sendCallbackKey(name, found->second, LogClient);
 }
 
 bool sendRemoteCallback(const std::string& host, unsigned short port, const std::string& name,

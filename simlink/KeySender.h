@@ -26,18 +26,20 @@ struct CallbackRoute {
 // local simulator.
 void setCallbackRouteSource(std::function<CallbackRoute()> source);
 
-// Presses and releases the key with its modifiers in whatever window has the keyboard focus.
+// Presses and releases the key with its modifiers in whatever window has the keyboard focus; a stroke the
+// display server acts on itself (platform::isReservedKeyStroke) is refused and types nothing.
 void sendKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl);
 
-// False, after writing the first refusal of each callback to the log target, when entry's key is one the
-// display server keeps for itself (isReservedKeyStroke): typed, it would switch the screen to a console.
-bool callbackKeyAllowed(const std::string& name, const KeyFileEntry& entry, int logTarget);
+// Types entry's key for callback name as sendKeyStroke does. A refused key is logged in logTarget's log,
+// once per callback until the next key-file map is published.
+void sendCallbackKey(const std::string& name, const KeyFileEntry& entry, int logTarget);
 
 // Asks the simulator to run callback name: remotely through the key server, or locally by bringing the
 // simulator's window to the front and, once it has the keyboard focus, typing the callback's key from the
 // key-file map. An unknown, unbound or reserved callback, a missing simulator window, a window that does
 // not get the focus within simulatorFocusTimeoutMs or a failed request sends nothing; only a refusal and
-// a missed focus are logged (in the client log).
+// a missed focus are logged (in the client log). After a missed focus the callbacks of the next moments
+// do not wait for it: they type only when the window already has it.
 void sendSimCallback(const std::string& name);
 
 // Sends "GET /SendCommand?command=<name>" (name percent-encoded) to host:port and waits for the reply,

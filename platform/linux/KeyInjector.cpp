@@ -4,8 +4,10 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <strings.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -133,6 +135,25 @@ struct KeyboardDescriptionFree {
     void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, 0, True); }
 };
 
+// The group that the keyboard's effective group selects for key, by the key's own rule for a group it
+// does not have.
+int keyGroup(unsigned char groupInfo, int group) {
+    const int groups = XkbNumGroups(groupInfo);
+    if (group < groups) {
+        return group;
+    }
+    switch (XkbOutOfRangeGroupAction(groupInfo)) {
+    case XkbClampIntoRange:
+        return groups - 1;
+    case XkbRedirectIntoRange: {
+        const int redirected = XkbOutOfRangeGroupNumber(groupInfo);
+        return redirected < groups ? redirected : 0;
+    }
+    default:
+        return group % groups;
+    }
+}
+
 // The level of key that the modifiers select in group, by the key's type as the server keeps it.
 int keyLevel(XkbDescPtr xkb, unsigned key, int group, unsigned modifiers) {
     const XkbKeyTypePtr type = XkbKeyKeyType(xkb, key, group);
@@ -146,10 +167,25 @@ int keyLevel(XkbDescPtr xkb, unsigned key, int group, unsigned modifiers) {
     return 0;
 }
 
-// XTest input goes through the server's keymap like a real keyboard's, so a key whose action there is a
-// screen switch never reaches a window: the server changes to a text console instead. The stroke's key is
-// its first one that is not a modifier; the modifiers pressed before it make the state it is read in.
-bool switchesScreen(Display* display, const std::vector<KeyEvent>& events,
+// The actions the X server carries out itself: a switch to a text console, the end of the session, and
+// the next or previous video mode (a private action of its own, named as the server compares it).
+bool isServerAction(const XkbAction& action) {
+    if (action.type == XkbSA_SwitchScreen || action.type == XkbSA_Terminate) {
+        return true;
+    }
+    if (action.type != XkbSA_XFree86Private) {
+        return false;
+    }
+    char message[XkbAnyActionDataSize + 1] = {};
+    std::memcpy(message, action.any.data, XkbAnyActionDataSize);
+    return strcasecmp(message, "+VMode") == 0 || strcasecmp(message, "-VMode") == 0;
+}
+
+// XTest input goes through the server's keymap like a real keyboard's, so a key bound there to a server
+// action never reaches a window: the server switches the console, the video mode or ends the session
+// instead. The stroke's key is its first one that is not a modifier; the modifiers pressed before it make
+// the state it is read in.
+bool isServerStroke(Display* display, const std::vector<KeyEvent>& events,
                     const std::vector<NativeEvent>& native) {
     int opcode = 0;
     int eventBase = 0;
@@ -161,7 +197,9 @@ bool switchesScreen(Display* display, const std::vector<KeyEvent>& events,
     }
     const std::unique_ptr<XkbDescRec, KeyboardDescriptionFree> xkb(XkbGetMap(
         display, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbModifierMapMask, XkbUseCoreKbd));
-    if (!xkb || xkb->map == nullptr || xkb->map->modmap == nullptr) {
+    if (!xkb || xkb->map == nullptr || xkb->map->modmap == nullptr || xkb->map->key_sym_map == nullptr ||
+        xkb->map->types == nullptr || xkb->server == nullptr || xkb->server->key_acts == nullptr ||
+        xkb->server->acts == nullptr) {
         return false;
     }
     XkbStateRec state{};
@@ -169,18 +207,20 @@ bool switchesScreen(Display* display, const std::vector<KeyEvent>& events,
     unsigned modifiers = state.locked_mods;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const unsigned key = native[i].first;
+        if (key < xkb->min_key_code || key > xkb->max_key_code) {
+            return false;
+        }
         if (isModifierScanCode(events[i].first)) {
             modifiers |= xkb->map->modmap[key];
             continue;
         }
-        const int groups = XkbKeyNumGroups(xkb.get(), key);
-        if (groups == 0 || !XkbKeyHasActions(xkb.get(), key)) {
+        if (XkbKeyNumGroups(xkb.get(), key) == 0 || !XkbKeyHasActions(xkb.get(), key)) {
             return false;
         }
-        const int group = state.group % groups;
+        const int group = keyGroup(XkbKeyGroupInfo(xkb.get(), key), state.group);
         const XkbAction* action =
             XkbKeyActionEntry(xkb.get(), key, keyLevel(xkb.get(), key, group, modifiers), group);
-        return action != nullptr && action->type == XkbSA_SwitchScreen;
+        return action != nullptr && isServerAction(*action);
     }
     return false;
 }
@@ -222,11 +262,14 @@ std::optional<std::vector<NativeEvent>> nativeEvents(const std::vector<KeyEvent>
     return native;
 }
 
-// controlAlt asks for the screen-switch check, which the keymaps that ship only need for Control+Alt.
-bool send(const std::vector<KeyEvent>& events, bool holding, bool controlAlt = false) {
+enum class Sent { done, reserved, failed };
+
+// controlAlt asks for the server-action check, which the keymaps that ship only need for Control+Alt; it
+// reads the keymap on the connection and under the lock the keys then go through.
+Sent send(const std::vector<KeyEvent>& events, bool holding, bool controlAlt = false) {
     const auto converted = nativeEvents(events);
     if (!converted) {
-        return false;
+        return Sent::failed;
     }
     const std::vector<NativeEvent>& native = *converted;
     std::lock_guard<std::mutex> lock(injectionMutex);
@@ -241,9 +284,11 @@ bool send(const std::vector<KeyEvent>& events, bool holding, bool controlAlt = f
         own = openX11Display();
         display = own.get();
     }
-    if (display == nullptr || !canTakeKeys(display, native) ||
-        (controlAlt && switchesScreen(display, events, native))) {
-        return false;
+    if (display == nullptr || !canTakeKeys(display, native)) {
+        return Sent::failed;
+    }
+    if (controlAlt && isServerStroke(display, events, native)) {
+        return Sent::reserved;
     }
     for (const auto& [key, down] : native) {
         XTestFakeKeyEvent(display, key, down ? True : False, CurrentTime);
@@ -257,13 +302,17 @@ bool send(const std::vector<KeyEvent>& events, bool holding, bool controlAlt = f
     if (holding && heldKeys.empty()) {
         holdingConnection.reset();
     }
-    return true;
+    return Sent::done;
 }
 
 } // namespace
 
-bool injectKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
-    return send(strokeEvents(scanCode, shift, alt, ctrl), false, ctrl && alt);
+bool injectKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl, bool* reserved) {
+    const Sent sent = send(strokeEvents(scanCode, shift, alt, ctrl), false, ctrl && alt);
+    if (reserved != nullptr) {
+        *reserved = sent == Sent::reserved;
+    }
+    return sent == Sent::done;
 }
 
 bool isReservedKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl) {
@@ -276,11 +325,11 @@ bool isReservedKeyStroke(std::uint16_t scanCode, bool shift, bool alt, bool ctrl
         return false;
     }
     const X11DisplayPtr display = openX11Display();
-    return display && canTakeKeys(display.get(), *native) && switchesScreen(display.get(), events, *native);
+    return display && canTakeKeys(display.get(), *native) && isServerStroke(display.get(), events, *native);
 }
 
 bool injectKeyEvent(std::uint16_t scanCode, bool down) {
-    return send({{scanCode, down}}, true);
+    return send({{scanCode, down}}, true) == Sent::done;
 }
 
 std::optional<std::uint16_t> scanCodeForNativeKey(unsigned nativeKey) {

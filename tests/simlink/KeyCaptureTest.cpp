@@ -100,12 +100,15 @@ TEST_F(KeyCaptureTest, CaptureWindowsAndBindingsTakeTurnsAtTheJoystickTable) {
                                            [this] { captureDeviceButton(counter()); }};
     for (const Capture& capture : captures) {
         passes = 0;
-        std::unique_lock<std::mutex> held(joystickStateMutex());
         auto answer = std::async(std::launch::async, capture);
+        ASSERT_TRUE(waitFor([this] { return passes > 0; }, 5s));
+        std::unique_lock<std::mutex> held(joystickStateMutex());
+        // the pass under way may end; the next one waits at the event polling
+        const int before = passes;
         std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(passes, 0);
+        EXPECT_LE(passes, before + 1);
         held.unlock();
-        EXPECT_TRUE(waitFor([this] { return passes > 0; }, 5s));
+        EXPECT_TRUE(waitFor([&] { return passes > before + 1; }, 5s));
         ASSERT_TRUE(tapUntilAnswered(answer, 0x01, false, false, false));
     }
 

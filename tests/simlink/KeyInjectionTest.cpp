@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "InputTestDisplay.h"
 #include "SimDoubleFixture.h"
 #include "TempFolder.h"
@@ -243,8 +244,8 @@ constexpr unsigned leftControlKey = 0x1D + 8;
 constexpr unsigned keyH = 0x23 + 8;
 constexpr unsigned keyA = 0x1E + 8;
 
-int logLinesWith(const std::string& text) {
-    std::ifstream log(logFilePath(LogClient));
+int logLinesWith(const std::string& text, int target = LogClient) {
+    std::ifstream log(logFilePath(target));
     int count = 0;
     for (std::string line; std::getline(log, line);) {
         count += line.find(text) != std::string::npos ? 1 : 0;
@@ -257,7 +258,7 @@ int logLinesWith(const std::string& text) {
 TEST(KeyInjection, TypesOnlyOnceTheWindowManagerHasHandedOverTheFocus) {
     ASSERT_TRUE(useInputTestDisplay());
     TempProgramFolder folder;
-    TestWindowManager manager(std::getenv("DISPLAY"), 80ms);
+    TestWindowManager manager(std::getenv("DISPLAY"), 30ms);
     ASSERT_TRUE(manager.managing());
     KeyWindows windows;
     ASSERT_TRUE(windows.connected());
@@ -286,26 +287,47 @@ TEST(KeyInjection, TypesOnlyOnceTheWindowManagerHasHandedOverTheFocus) {
     windows.focus(touched);
     const int asked = manager.activationRequests();
     sendSimCallback("SimHSINav");
-    sendSimCallback("SimHSINav");
-    EXPECT_TRUE(waitFor([&] { return manager.activationRequests() == asked + 2; }, 5s));
+    // A held button sends a callback each frame; after the miss above they only look for the focus,
+    // where waiting out the budget each time would take 5 x 200 ms.
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame) {
+        sendSimCallback("SimHSINav");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_TRUE(waitFor([&] { return manager.activationRequests() == asked + 6; }, 5s));
     EXPECT_TRUE(typedNothingBefore(0));
     EXPECT_EQ(logLinesWith("SimHSINav not sent: the simulator window did not get the focus."), 1);
 
+    // Once the window is seen with the focus again, callbacks wait for it as before.
+    manager.setFocusDelay(30ms);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            sendSimCallback("SimHSINav");
+            return waitFor([&] { return windows.keys(simulator).size() >= 4; }, 100ms);
+        },
+        5s));
+    windows.focus(touched);
+    sendSimCallback("SimHSINav");
+    EXPECT_TRUE(waitFor([&] { return windows.keys(simulator).size() >= 6; }, 5s));
+    EXPECT_EQ(windows.keys(simulator).size(), 6u);
+
     // a window that is gone cannot be brought to the front
+    windows.focus(touched);
     const Window gone = windows.open("FalconDisplay");
     windows.close(gone);
     simulatorWindow = gone;
     sendSimCallback("SimHSINav");
     EXPECT_TRUE(typedNothingBefore(1));
-    EXPECT_EQ(windows.keys(simulator).size(), 2u);
+    EXPECT_EQ(windows.keys(simulator).size(), 6u);
 
     simulatorWindow = 0;
     publishKeyFileMap({});
 }
 
-// The X server keeps Control+Alt+F1 to F12 for switching to a text console, and made-up input goes
-// through its keymap too: such a callback must never be typed.
-TEST(KeyInjection, ConsoleSwitchingCombinationsAreNotTyped) {
+// The X server acts on some Control+Alt combinations itself (console switch, video mode, the end of the
+// session when so configured), and made-up input goes through its keymap too: such a callback must never
+// be typed.
+TEST(KeyInjection, CombinationsTheServerActsOnAreNotTyped) {
     ASSERT_TRUE(useInputTestDisplay());
     struct Case {
         std::uint16_t scanCode;
@@ -316,30 +338,54 @@ TEST(KeyInjection, ConsoleSwitchingCombinationsAreNotTyped) {
         {0x3B, false, true, true, true}, // F1
         {0x43, false, true, true, true}, // F9
         {0x58, false, true, true, true}, // F12
+        {0x4E, false, true, true, true}, // keypad plus: next video mode
+        {0x4A, false, true, true, true}, // keypad minus: previous video mode
         {0x3B, false, false, true, false}, {0x3B, false, true, false, false},
         {0x3B, true, true, true, false}, // Shift selects another level, which switches nothing
-        {0x1E, false, true, true, false},  {0x0E, false, true, true, false},
+        {0x4E, false, false, true, false}, {0x1E, false, true, true, false},
+        {0x0E, false, true, true, false}, // Backspace ends the session only when so configured
     };
     for (const Case& c : cases) {
         EXPECT_EQ(platform::isReservedKeyStroke(c.scanCode, c.shift, c.alt, c.ctrl), c.reserved)
             << std::hex << c.scanCode << " shift " << c.shift << " alt " << c.alt << " ctrl " << c.ctrl;
     }
+    const auto setOption = [](const std::string& option) {
+        ChildProcess setxkbmap({"setxkbmap", "-option", option});
+        return setxkbmap.wait(10s) == 0;
+    };
+    ASSERT_TRUE(setOption("terminate:ctrl_alt_bksp"));
+    EXPECT_TRUE(platform::isReservedKeyStroke(0x0E, false, true, true));
+    bool reserved = false;
+    EXPECT_FALSE(platform::injectKeyStroke(0x0E, false, true, true, &reserved));
+    EXPECT_TRUE(reserved);
+    ASSERT_TRUE(setOption(""));
 
     TempProgramFolder folder;
     KeyWindows windows;
     ASSERT_TRUE(windows.connected());
     const Window simulator = windows.open("FalconDisplay");
     ASSERT_NE(simulator, 0u);
-    publishKeyFileMap({{"SimYawTrimRight", KeyFileEntry{0x43, false, true, true, true}}});
+    const KeyFileEntry yawTrim{0x43, false, true, true, true};
+    publishKeyFileMap({{"SimYawTrimRight", yawTrim}});
     simulatorWindow = simulator;
     windows.focus(simulator);
     sendSimCallback("SimYawTrimRight");
     sendSimCallback("SimYawTrimRight");
-    EXPECT_FALSE(platform::injectKeyStroke(0x43, false, true, true));
+    reserved = false;
+    EXPECT_FALSE(platform::injectKeyStroke(0x43, false, true, true, &reserved));
+    EXPECT_TRUE(reserved);
     sendKeyStroke(0x1E, false, false, false);
     ASSERT_TRUE(waitFor([&] { return !windows.keys(simulator).empty(); }, 5s));
     EXPECT_EQ(windows.keys(simulator), std::vector<unsigned>{keyA});
     EXPECT_EQ(logLinesWith("SimYawTrimRight not sent"), 1);
+
+    // each log says it once, and again for a key file read anew
+    sendCallbackKey("SimYawTrimRight", yawTrim, LogServer);
+    sendCallbackKey("SimYawTrimRight", yawTrim, LogServer);
+    EXPECT_EQ(logLinesWith("SimYawTrimRight not sent", LogServer), 1);
+    publishKeyFileMap({{"SimYawTrimRight", yawTrim}});
+    sendSimCallback("SimYawTrimRight");
+    EXPECT_EQ(logLinesWith("SimYawTrimRight not sent"), 2);
 
     simulatorWindow = 0;
     publishKeyFileMap({});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Locale.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -16,5 +18,6 @@ inline QApplication& uiTestApp() {
     static char* argv[] = {name, nullptr};
     // never destroyed: at exit Qt's own statics go first, and a later application destructor would crash
     static QApplication* app = new QApplication(argc, argv);
+    useCNumberFormat();
     return *app;
 }
