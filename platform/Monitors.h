@@ -13,9 +13,10 @@ struct ScreenRect {
     int bottom = 0;
 };
 
-// The attached monitors in the system's order. On the thread of a running QGuiApplication, with
-// displayName empty, they are Qt's screens; otherwise Xinerama screens, else XRandR monitors, else the
-// root window as one monitor, of displayName ($DISPLAY when empty). Empty when no display can be opened.
+// The attached monitors in the system's order. On the thread of a running QGuiApplication on X (platform
+// "xcb"), with displayName empty, they are Qt's screens that have a size; otherwise Xinerama screens, else
+// XRandR monitors, else the root window as one monitor, of displayName ($DISPLAY when empty). Empty when no
+// display can be opened.
 std::vector<ScreenRect> enumerateMonitors(const std::string& displayName = {});
 
 } // namespace platform

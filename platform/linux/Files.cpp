@@ -29,15 +29,21 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-// A rename is on disk only once the folder that holds the name is; a file system that cannot sync a
-// folder at all (EINVAL) keeps its names by other means.
+// The errors with which a flush reports that written data did not reach the disk.
+bool isWriteBackError(int error) {
+    return error == EIO || error == ENOSPC || error == EDQUOT;
+}
+
+// A rename is on disk only once the folder that holds the name is. A folder that cannot be opened to sync
+// it (one we may write in but not read) or a file system that cannot sync a folder (EINVAL, EROFS) leaves
+// that to the system: the new file is in place, so only a failed write-back counts.
 bool syncFolderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return !isWriteBackError(errno);
     }
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool ok = ::fsync(fd) == 0 || !isWriteBackError(errno);
     ::close(fd);
     return ok;
 }

@@ -56,17 +56,23 @@ std::vector<ScreenRect> xineramaMonitors(Display* display) {
     return monitors;
 }
 
-// Qt's screens, where a QGuiApplication runs on this thread: nothing else to open, and the same monitors
-// the configuration window sees. Qt gives each screen's size in device-independent pixels from its
-// top-left corner in pixels; windows are placed in pixels.
+// Qt's screens, where a QGuiApplication runs on this thread on X: nothing else to open, and the same
+// monitors the configuration window sees. Other Qt platforms (offscreen, minimal, wayland) have screens of
+// their own that are not X's, where the display windows go. A screen without a size is Qt's placeholder
+// while no monitor is connected. Qt gives each screen's size in device-independent pixels from its top-left
+// corner in pixels; windows are placed in pixels, and only Qt's private platform API has the pixel size.
 std::vector<ScreenRect> qtMonitors() {
     std::vector<ScreenRect> monitors;
     const QCoreApplication* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (app == nullptr || QThread::currentThread() != app->thread()) {
+    if (app == nullptr || QThread::currentThread() != app->thread() ||
+        QGuiApplication::platformName() != QLatin1String("xcb")) {
         return monitors;
     }
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->geometry();
+        if (area.isEmpty()) {
+            continue;
+        }
         const qreal ratio = screen->devicePixelRatio();
         monitors.push_back({area.x(), area.y(),
                             area.x() + static_cast<int>(std::lround(area.width() * ratio)),

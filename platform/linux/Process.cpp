@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 #include "platform/AsciiCase.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -54,6 +55,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& workingFold
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Nothing to read from our terminal, which stays the shell's after we exit; output and errors go
+    // where ours go.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     // The child gets none of our sockets and files beyond the standard three.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!workingFolder.empty()) {

@@ -172,23 +172,53 @@ TEST_F(TextureRegistryTest, BackgroundReloadWhileAnotherThreadLooksUp) {
     EXPECT_TRUE(messages.boxes().empty());
 }
 
-// The picture is a named pipe, so its decoding waits until the test writes the file's bytes into it.
+// A load of key whose picture is a named pipe, so that its decoding waits until release writes the bytes
+// of a picture width pixels wide into it.
+class BlockedLoad {
+public:
+    BlockedLoad(TempProgramFolder& folder, const std::string& key, const std::string& name, unsigned width) {
+        const std::string source = "images/" + name + "-bytes.png";
+        sf::Image image;
+        image.create(width, width, sf::Color::Red);
+        fs::create_directories(fs::path(folder.file(source)).parent_path());
+        EXPECT_TRUE(image.saveToFile(folder.file(source)));
+        bytes_ = folder.read(source);
+        const std::string pipe = "images/" + name + ".png";
+        EXPECT_EQ(::mkfifo(folder.file(pipe).c_str(), 0600), 0);
+        result_ = std::async(std::launch::async,
+                             [key, pipe] { return TextureRegistry::load(key, pipe, true, true, true); });
+        // A writer can open the pipe only once the loader has opened it to decode.
+        const std::string fifo = folder.file(pipe);
+        EXPECT_TRUE(waitFor([&] {
+            writer_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            return writer_ >= 0 || errno != ENXIO;
+        }));
+        EXPECT_GE(writer_, 0);
+    }
+    ~BlockedLoad() {
+        if (writer_ >= 0) {
+            ::close(writer_);
+        }
+    }
+    // True while the load still waits for its picture.
+    bool waiting() { return result_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; }
+    // Lets the decoding finish; the load's result.
+    bool release() {
+        EXPECT_EQ(::write(writer_, bytes_.data(), bytes_.size()), static_cast<ssize_t>(bytes_.size()));
+        ::close(writer_);
+        writer_ = -1;
+        return result_.get();
+    }
+
+private:
+    std::string bytes_;
+    int writer_ = -1;
+    std::future<bool> result_;
+};
+
 TEST_F(TextureRegistryTest, LookUpsAndOtherLoadsGoOnWhileAPictureDecodes) {
     picture("gauges/first.png", 3);
-    picture("images/bytes.png", 4);
-    const std::string bytes = folder.read("images/bytes.png");
-    ASSERT_EQ(::mkfifo(folder.file("images/slow.png").c_str(), 0600), 0);
-
-    std::future<bool> slow = std::async(std::launch::async, [] {
-        return TextureRegistry::load("TACMAP_MAP", "images/slow.png", true, true, true);
-    });
-    // A writer can open the pipe only once the loader has opened it to decode.
-    int writer = -1;
-    ASSERT_TRUE(waitFor([&] {
-        writer = ::open(folder.file("images/slow.png").c_str(), O_WRONLY | O_NONBLOCK);
-        return writer >= 0 || errno != ENXIO;
-    }));
-    ASSERT_GE(writer, 0);
+    BlockedLoad slow(folder, "TACMAP_MAP", "slow", 4);
 
     std::future<unsigned> lookUp =
         std::async(std::launch::async, [] { return TextureRegistry::get("OTHER").getSize().x; });
@@ -199,14 +229,54 @@ TEST_F(TextureRegistryTest, LookUpsAndOtherLoadsGoOnWhileAPictureDecodes) {
     const bool lookUpWentOn = lookUp.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     const bool otherWentOn = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
 
-    EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(writer);
-    EXPECT_TRUE(slow.get());
+    EXPECT_TRUE(slow.release());
     EXPECT_TRUE(lookUpWentOn);
     EXPECT_TRUE(otherWentOn);
     EXPECT_EQ(lookUp.get(), 0u);
     EXPECT_TRUE(other.get());
     EXPECT_EQ(loadedWidth("TACMAP_MAP"), 3u);
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+// A remove or clear while a picture decodes drops that picture; a look-up meanwhile does not keep it out.
+TEST_F(TextureRegistryTest, RemoveOrClearDuringADecodeWinsOverThatLoad) {
+    struct Case {
+        const char* name;
+        void (*meanwhile)();
+        unsigned expectedWidth; // 0: the key is absent
+    };
+    const Case cases[] = {
+        {"remove", [] { TextureRegistry::remove("TACMAP_MAP"); }, 0},
+        {"clear", [] { TextureRegistry::clear(); }, 0},
+        // the frame thread looking the key up: it draws nothing meanwhile, and the picture is stored
+        {"get", [] { EXPECT_EQ(TextureRegistry::get("TACMAP_MAP").getSize().x, 0u); }, 5},
+    };
+    for (const Case& c : cases) {
+        TextureRegistry::clear();
+        BlockedLoad slow(folder, "TACMAP_MAP", c.name, 5);
+        c.meanwhile();
+        EXPECT_TRUE(slow.waiting()) << c.name;
+        EXPECT_TRUE(slow.release()) << c.name;
+        EXPECT_EQ(TextureRegistry::contains("TACMAP_MAP"), c.expectedWidth != 0) << c.name;
+        if (c.expectedWidth != 0) {
+            EXPECT_EQ(loadedWidth("TACMAP_MAP"), c.expectedWidth) << c.name;
+        }
+    }
+    // the tactical map's two quick presses, the first press's picture ready first: the second one stays
+    {
+        TextureRegistry::clear();
+        BlockedLoad first(folder, "TACMAP_MAP", "colour", 5);
+        TextureRegistry::remove("TACMAP_MAP");
+        BlockedLoad second(folder, "TACMAP_MAP", "white", 3);
+        EXPECT_TRUE(first.release());
+        EXPECT_FALSE(TextureRegistry::contains("TACMAP_MAP"));
+        EXPECT_TRUE(second.release());
+        EXPECT_EQ(loadedWidth("TACMAP_MAP"), 3u);
+    }
+    // nothing of those loads lingers: a look-up inserts the key again
+    TextureRegistry::clear();
+    EXPECT_EQ(TextureRegistry::get("TACMAP_MAP").getSize().x, 0u);
+    EXPECT_TRUE(TextureRegistry::contains("TACMAP_MAP"));
     EXPECT_TRUE(messages.boxes().empty());
 }
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/capability.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -25,6 +29,8 @@ struct FolderSync {
 std::mutex syncMutex;
 std::string watchedFile;
 std::vector<FolderSync> folderSyncs;
+// When not 0, every fsync of a folder fails with this error.
+int folderSyncError = 0;
 
 } // namespace
 
@@ -37,6 +43,10 @@ extern "C" int fsync(int fd) {
         std::lock_guard lock(syncMutex);
         std::ifstream watched(watchedFile);
         folderSyncs.push_back({target.string(), std::string(std::istreambuf_iterator<char>(watched), {})});
+        if (folderSyncError != 0) {
+            errno = folderSyncError;
+            return -1;
+        }
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -80,6 +90,65 @@ TEST(AtomicWrite, FlushesTheFolderAfterTheRename) {
         return sync.folder == conf && sync.watchedContent == "new";
     });
     EXPECT_TRUE(afterRename);
+}
+
+// The new file is in place either way; only a flush that did not reach the disk makes it a failure.
+TEST(AtomicWrite, OnlyAFailedWriteBackOfTheFolderIsAFailure) {
+    TempFolder folder;
+    const struct {
+        int error;
+        bool expected;
+    } cases[] = {{EIO, false}, {ENOSPC, false}, {EINVAL, true}, {EROFS, true}};
+    for (const auto& c : cases) {
+        const std::string content = "content " + std::to_string(c.error);
+        {
+            std::lock_guard lock(syncMutex);
+            folderSyncError = c.error;
+        }
+        const bool written = platform::writeFileAtomically(folder.file("a.txt"), content);
+        {
+            std::lock_guard lock(syncMutex);
+            folderSyncError = 0;
+        }
+        EXPECT_EQ(written, c.expected) << c.error;
+        EXPECT_EQ(folder.read("a.txt"), content) << c.error;
+        EXPECT_EQ(entriesIn(folder.path()), 1) << c.error;
+    }
+}
+
+// A folder we may write in but not read cannot be opened to flush it. The write runs on a thread without
+// the capability to ignore file permissions, which a test run as root has.
+TEST(AtomicWrite, AFolderThatCannotBeReadCountsAsFlushed) {
+    TempFolder folder;
+    folder.write("locked/a.txt", "old");
+    fs::permissions(folder.file("locked"), fs::perms::owner_write | fs::perms::owner_exec);
+    bool written = false;
+    bool couldOpen = true;
+    std::thread writer([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0) {
+            return;
+        }
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+        }
+        if (::syscall(SYS_capset, &header, data) != 0) {
+            return;
+        }
+        const int fd = ::open(folder.file("locked").c_str(), O_RDONLY | O_DIRECTORY);
+        couldOpen = fd >= 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        written = platform::writeFileAtomically(folder.file("locked/a.txt"), "new");
+    });
+    writer.join();
+    fs::permissions(folder.file("locked"), fs::perms::owner_all);
+    ASSERT_FALSE(couldOpen);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(folder.read("locked/a.txt"), "new");
+    EXPECT_EQ(entriesIn(folder.file("locked")), 1);
 }
 
 TEST(AtomicWrite, FailureLeavesNothingBehind) {

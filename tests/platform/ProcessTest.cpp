@@ -152,6 +152,34 @@ TEST(Process, ChildRunsInASessionOfItsOwnWithDefaultSignals) {
     EXPECT_EQ(mask("SigIgn") & (1ull << (SIGUSR2 - 1)), 0u);
 }
 
+// What a descriptor of this program is, as the recording program reports its own.
+std::string targetOf(int fd) {
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+}
+
+// Our standard input, here a pipe, stays ours: a started program does not compete with the shell for the
+// terminal's keystrokes. It keeps our standard output and error.
+TEST(Process, ChildReadsNothingOfOurStandardInput) {
+    TempFolder folder;
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    const int ourInput = ::dup(0);
+    ASSERT_GE(ourInput, 0);
+    ASSERT_EQ(::dup2(ends[0], 0), 0);
+    const std::string pipe = targetOf(0);
+    ::setenv("KIVO_RECORD_STANDARD", folder.file("standard.txt").c_str(), 1);
+    const auto exitCode = platform::runProcessAndWait({KIVO_RECORDARGS}, "");
+    ::unsetenv("KIVO_RECORD_STANDARD");
+    ::dup2(ourInput, 0);
+    ::close(ourInput);
+    ::close(ends[0]);
+    ::close(ends[1]);
+
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_EQ(folder.read("standard.txt"), "/dev/null\n" + targetOf(1) + "\n" + targetOf(2) + "\n");
+    EXPECT_NE(pipe, "/dev/null");
+}
+
 TEST(Process, FindOnPath) {
     EXPECT_EQ(platform::findOnPath("sh").empty(), false);
     EXPECT_EQ(platform::findOnPath("surely-no-such-program-here"), "");
