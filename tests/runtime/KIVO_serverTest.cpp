@@ -644,11 +644,18 @@ TEST_F(DataServer, RectanglesBeyondTheTextureAreClippedInTheLayoutAndTheCrops) {
     Connection whole;
     ASSERT_TRUE(whole.open(port, handshakeTexture));
     sf::Packet packet;
-    TextureInfo info;
     ASSERT_TRUE(whole.receiveKind(MessageKind::textureInfo, packet));
-    ASSERT_TRUE(decodeTextureInfo(packet, info));
-    EXPECT_EQ(sf::IntRect(info.rects[4 * hud], info.rects[4 * hud + 1], info.rects[4 * hud + 2],
-                          info.rects[4 * hud + 3]),
+    // read as sent, since the client's decoder would clip it too
+    std::uint8_t kind = 0;
+    std::int32_t size = 0;
+    std::int32_t values[4 * rttDisplayCount] = {};
+    packet >> kind >> size;
+    for (std::int32_t& value : values) {
+        packet >> value;
+    }
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(size, textureSide);
+    EXPECT_EQ(sf::IntRect(values[4 * hud], values[4 * hud + 1], values[4 * hud + 2], values[4 * hud + 3]),
               clipped);
 
     Connection single;
