@@ -275,6 +275,8 @@ std::vector<char>& WireFrame::unshared() {
     if (!bytes || bytes.use_count() > 1) {
         bytes = std::make_shared<std::vector<char>>();
     }
+    // the last client's release of these bytes comes before they are written again
+    std::atomic_thread_fence(std::memory_order_acquire);
     return *bytes;
 }
 
@@ -791,16 +793,13 @@ void KIVO_server::sendFlightData() {
     std::lock_guard<std::mutex> lock(flightClientsMutex);
     sf::Packet lights;
     WireFrame lightsFrame;
-    const bool lightsBuilt = buildLightsMessage(lights, areas.flightData1View());
-    if (lightsBuilt) {
+    if (buildLightsMessage(lights, areas.flightData1View())) {
         lightsFrame.set(lights);
     }
     for (auto at = flightClients.begin(); at != flightClients.end() && running;) {
         KIVOSocket& client = **at;
-        const bool light = client.kind == lightClientKind;
-        const bool delivered =
-            light && !lightsBuilt ? client.sendOwed() : client.offer(light ? lightsFrame : flightFrame);
-        if (!keeps(client, delivered)) {
+        // a light client gets nothing this cycle when the lamp words cannot be read
+        if (!keeps(client, client.offer(client.kind == lightClientKind ? lightsFrame : flightFrame))) {
             drop(flightClients, at, fightDataDisconnected);
         } else {
             ++at;
@@ -836,29 +835,28 @@ void KIVO_server::sendDtc(const sf::Packet& header) {
     // The header and the train go out as one message, so that nothing comes between them.
     WireFrame frame;
     sf::Packet packet;
-    const auto add = [&frame](const sf::Packet& built) { frame.append(built); };
-    add(header);
+    frame.append(header);
     for (const SteerpointItem& item : train.steerpoints) {
         buildSteerpointItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     for (const LinePointItem& item : train.linePoints) {
         buildLinePointItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     for (const PptItem& item : train.ppts) {
         buildPptItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     buildIntegerItem(packet, train.alowAgl);
-    add(packet);
+    frame.append(packet);
     buildIntegerItem(packet, train.alowMsl);
-    add(packet);
+    frame.append(packet);
     buildFloatItem(packet, train.bingo);
-    add(packet);
+    frame.append(packet);
     for (const BriefingRowItem& item : train.briefing) {
         buildBriefingRowItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     for (auto at = flightClients.begin(); at != flightClients.end();) {
         KIVOSocket& client = **at;
