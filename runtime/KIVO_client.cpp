@@ -949,6 +949,7 @@ void KIVO_client::textureThread() {
     textureSocket.send(handshake);
     writeLog(LogClient, "Texture extraction connected.");
     receivedTextureSize = 0;
+    announcedTextureSize = 0;
     if (getSettings().sync) {
         textureSocket.setBlocking(false);
         textureSyncReady = true;
@@ -977,7 +978,12 @@ bool KIVO_client::receiveTextureMessage() {
         // frees it when it stops.
         std::lock_guard lock(textureMutex);
         const int capacity = extractor.pixelBufferBytes();
-        if (capacity > 0 && decodeTextureMessage(packet, extractor.pixelBuffer(), capacity) >= 0 &&
+        // Between a new size's kind 6 and the frame thread making the buffer anew, frames of that size
+        // would land sheared in the old buffer: they are passed over, and so is any frame not whole.
+        const bool fits =
+            capacity > 0 &&
+            static_cast<std::int64_t>(announcedTextureSize) * announcedTextureSize * 4 == capacity;
+        if (fits && decodeTextureMessage(packet, extractor.pixelBuffer(), capacity) == capacity &&
             getSettings().sync) {
             extractor.uploadPixelBuffer();
         }
@@ -996,6 +1002,7 @@ bool KIVO_client::receiveTextureMessage() {
         TextureInfo info;
         if (decodeTextureInfo(packet, info)) {
             receivedTextureSize = std::max(receivedTextureSize, static_cast<int>(info.size));
+            announcedTextureSize = info.size;
             std::lock_guard lock(receivedMutex);
             receivedTextureInfo = info;
         }

@@ -213,6 +213,8 @@ private:
     std::atomic<bool> textureEnded{false};
     // the largest texture side a kind 6 of this connection announced, 0 before; sizes the packet cap
     int receivedTextureSize = 0;
+    // the side the last kind 6 announced, 0 before; the frames that follow it have that side
+    int announcedTextureSize = 0;
     // What the receive threads hand to the frame thread, which owns the gauges and the data cartridge.
     std::mutex receivedMutex;
     // the last texture information; the frame thread makes the texture and hands out its rectangles

@@ -5,6 +5,7 @@
 #include "foundation/XmlHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/SimulatorWindow.h"
+#include "platform/Socket.h"
 #include "runtime/DataCartridge.h"
 #include "runtime/KeyServer.h"
 #include "simlink/CampaignInfo.h"
@@ -13,14 +14,7 @@
 #include "simlink/SharedMemoryExtractor.h"
 #include "simlink/SimFlightData.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +31,7 @@ constexpr auto handshakeTimeout = std::chrono::seconds(5);
 // Connections still owing their handshake; more are refused until some finish.
 constexpr std::size_t maxPendingHandshakes = 64;
 // How often the accept thread looks at running while nothing arrives.
-constexpr int acceptPollMs = 100;
+constexpr auto acceptWait = std::chrono::milliseconds(100);
 // The simulator's profile reader and file paths are bounded like this.
 constexpr std::size_t steerpointValueLength = 49;
 constexpr std::size_t pptValueLength = 79;
@@ -45,6 +39,12 @@ constexpr std::size_t maxProfilePath = 260;
 
 // A client that takes no byte for this long is given up on; a slow one that reads skips frames instead.
 constexpr auto stallLimit = std::chrono::seconds(5);
+// Longest stop waits for slow clients to take the rest of their frame and "QUIT"; a client that has
+// taken nothing for quitStall is not waited for.
+constexpr auto quitLimit = std::chrono::seconds(2);
+constexpr auto quitStall = std::chrono::milliseconds(500);
+// Longest wait for sockets without holding their list's lock.
+constexpr auto unlockedWait = std::chrono::milliseconds(20);
 
 const char* const fightDataDisconnected = "Fight data socket disconnected";
 const char* const textureDisconnected = "Texture data client disconnected";
@@ -211,6 +211,11 @@ const WireFrame& uiFrame() {
     return frame;
 }
 
+const WireFrame& quitFrame() {
+    static const WireFrame frame = statusFrame(statusQuit);
+    return frame;
+}
+
 // False when the client is to be dropped: its connection broke, or it has taken nothing for too long.
 bool keeps(const KIVOSocket& client, bool delivered) {
     return delivered && client.stalledFor(Clock::now()) < stallLimit;
@@ -265,67 +270,79 @@ MissionTrain readMissionTrain(const std::string& dtcPath, const std::string& bri
 
 // ---- WireFrame
 
+std::vector<char>& WireFrame::unshared() {
+    // A client holding the bytes may be sending them on another thread; they stay as they are for it.
+    if (!bytes || bytes.use_count() > 1) {
+        bytes = std::make_shared<std::vector<char>>();
+    }
+    // the last client's release of these bytes comes before they are written again
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *bytes;
+}
+
 void WireFrame::set(const sf::Packet& packet) {
+    unshared().clear();
+    append(packet);
+}
+
+void WireFrame::append(const sf::Packet& packet) {
+    std::vector<char>& wire = unshared();
     const std::size_t size = packet.getDataSize();
-    bytes.resize(4 + size);
-    const std::uint32_t length = htonl(static_cast<std::uint32_t>(size));
-    std::memcpy(bytes.data(), &length, 4);
+    const std::size_t at = wire.size();
+    wire.resize(at + 4 + size);
+    for (int i = 0; i < 4; ++i) {
+        wire[at + i] = static_cast<char>((size >> (24 - 8 * i)) & 0xFF);
+    }
     if (size > 0) {
-        std::memcpy(bytes.data() + 4, packet.getData(), size);
+        std::memcpy(wire.data() + at + 4, packet.getData(), size);
+    }
+}
+
+void WireFrame::clear() {
+    if (bytes && bytes.use_count() == 1) {
+        bytes->clear();
+    } else {
+        bytes.reset();
     }
 }
 
 // ---- KIVOSocket
 
-long KIVOSocket::write(const char* data, std::size_t size) {
-    std::size_t sent = 0;
-    while (sent < size) {
-        const ssize_t result = ::send(handle(), data + sent, size - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (result > 0) {
-            sent += static_cast<std::size_t>(result);
-        } else if (result < 0 && errno == EINTR) {
-            continue;
-        } else if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            break;
-        } else {
-            return -1;
-        }
-    }
-    return static_cast<long>(sent);
-}
-
 bool KIVOSocket::sendOwed() {
     if (broken) {
         return false;
     }
-    if (owed.empty()) {
-        return true;
-    }
-    const long sent = write(owed.data() + owedSent, owed.size() - owedSent);
-    if (sent < 0) {
-        broken = true;
-        return false;
-    }
-    if (sent > 0) {
+    while (!owed.empty()) {
+        Owed& head = owed.front();
+        const long sent = platform::sendWithoutWaiting(handle(), head.bytes->data() + head.sent,
+                                                       head.bytes->size() - head.sent);
+        if (sent < 0) {
+            broken = true;
+            return false;
+        }
+        if (sent == 0) {
+            break;
+        }
         lastProgress = Clock::now();
-    }
-    owedSent += static_cast<std::size_t>(sent);
-    if (owedSent == owed.size()) {
-        owed.clear();
-        owedSent = 0;
+        head.sent += static_cast<std::size_t>(sent);
+        if (head.sent < head.bytes->size()) {
+            break;
+        }
+        // what went out is let go at once, so a drained client holds no buffer
+        owed.pop_front();
     }
     return true;
 }
 
-bool KIVOSocket::start(const WireFrame& frame) {
-    const long sent = write(frame.data(), frame.size());
+bool KIVOSocket::start(const WireFrame& frame, PostedSort sort) {
+    const long sent = platform::sendWithoutWaiting(handle(), frame.data(), frame.size());
     if (sent < 0) {
         broken = true;
         return false;
     }
     if (static_cast<std::size_t>(sent) < frame.size()) {
         lastProgress = Clock::now();
-        owed.assign(frame.data() + sent, frame.data() + frame.size());
+        owed.push_back(Owed{frame.shared(), static_cast<std::size_t>(sent), sort});
     }
     return true;
 }
@@ -334,31 +351,59 @@ bool KIVOSocket::offer(const WireFrame& frame) {
     if (!sendOwed()) {
         return false;
     }
-    return !owed.empty() || start(frame);
+    return lastPosted || frame.empty() || !owed.empty() || start(frame, PostedSort::single);
 }
 
-bool KIVOSocket::post(const WireFrame& frame) {
+bool KIVOSocket::post(const WireFrame& frame, PostedSort sort) {
     if (!sendOwed()) {
         return false;
     }
-    if (owed.empty()) {
-        return start(frame);
+    if (lastPosted || frame.empty()) {
+        return true;
     }
-    owed.insert(owed.end(), frame.data(), frame.data() + frame.size());
+    if (owed.empty()) {
+        return start(frame, sort);
+    }
+    if (sort != PostedSort::single) {
+        for (Owed& waiting : owed) {
+            if (waiting.sort == sort && waiting.sent == 0) {
+                waiting.bytes = frame.shared();
+                return true;
+            }
+        }
+    }
+    if (owedBytes() - (owed.front().bytes->size() - owed.front().sent) + frame.size() > maxQueuedBytes) {
+        tooFarBehind = true;
+        return false;
+    }
+    owed.push_back(Owed{frame.shared(), 0, sort});
     return true;
+}
+
+bool KIVOSocket::postLast(const WireFrame& frame) {
+    const bool posted = post(frame);
+    lastPosted = true;
+    return posted;
 }
 
 bool KIVOSocket::finish(std::chrono::milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     while (sendOwed() && !owed.empty()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd writable{handle(), POLLOUT, 0};
-        if (left.count() <= 0 || ::poll(&writable, 1, static_cast<int>(left.count())) <= 0 ||
-            (writable.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        std::vector<platform::SocketWait> writable{{handle(), true}};
+        if (left.count() <= 0 || !platform::waitForSockets(writable, left)) {
             return false;
         }
     }
     return owed.empty();
+}
+
+std::size_t KIVOSocket::owedBytes() const {
+    std::size_t total = 0;
+    for (const Owed& message : owed) {
+        total += message.bytes->size() - message.sent;
+    }
+    return total;
 }
 
 KIVOSocket::Clock::duration KIVOSocket::stalledFor(Clock::time_point now) const {
@@ -405,7 +450,6 @@ void KIVO_server::readSettings() {
     const char* rateText = server ? server->Attribute("refreshRate") : nullptr;
     const double rate = rateText ? std::atof(rateText) : 0.0;
     period = std::isfinite(rate) && rate > 0 ? static_cast<float>(1.0 / rate) : 1.0f / 30.0f;
-    sendLimit = std::chrono::milliseconds(static_cast<int>(std::clamp(4000.0 * period, 100.0, 2000.0)));
     runServer = client != nullptr && client->Attribute("runserver") != nullptr &&
                 std::string(client->Attribute("runserver")) == "true";
 }
@@ -434,6 +478,7 @@ void KIVO_server::start() {
     }
     extractionState = 2;
     serverState = ServerStopped;
+    quitting = false;
     running = true;
     dedState = DedScrapeState{};
     textureSize = 0;
@@ -583,20 +628,20 @@ void KIVO_server::closeListener() {
 void KIVO_server::acceptConnections() {
     // Handshakes are read as their bytes arrive, so a silent peer never holds up the others or stop.
     std::vector<Pending> pending;
-    std::vector<pollfd> watched;
+    std::vector<platform::SocketWait> watched;
     while (running) {
-        watched.assign(1, pollfd{listener.handle(), POLLIN, 0});
+        watched.assign(1, platform::SocketWait{listener.handle()});
         for (const Pending& connection : pending) {
-            watched.push_back(pollfd{connection.socket->handle(), POLLIN, 0});
+            watched.push_back(platform::SocketWait{connection.socket->handle()});
         }
-        if (::poll(watched.data(), watched.size(), acceptPollMs) < 0 && errno != EINTR) {
+        if (!platform::waitForSockets(watched, acceptWait)) {
             break;
         }
         const Clock::time_point now = Clock::now();
         std::vector<Pending> waiting;
         for (std::size_t i = 0; i < pending.size(); ++i) {
             Pending& connection = pending[i];
-            const bool readable = (watched[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+            const bool readable = watched[i + 1].ready;
             if (readable && !readHandshake(connection)) {
                 connection.socket->disconnect();
             } else if (connection.reader.wanted() == 0) {
@@ -609,7 +654,7 @@ void KIVO_server::acceptConnections() {
             }
         }
         pending = std::move(waiting);
-        if ((watched[0].revents & POLLIN) != 0) {
+        if (watched[0].ready) {
             takeConnection(pending);
         }
     }
@@ -619,31 +664,31 @@ void KIVO_server::acceptConnections() {
 }
 
 void KIVO_server::takeConnection(std::vector<Pending>& pending) {
-    const int handle = ::accept4(listener.handle(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (handle < 0) {
-        return;
-    }
-    if (pending.size() >= maxPendingHandshakes) {
-        ::close(handle);
+    const std::optional<platform::SocketHandle> handle = platform::acceptConnection(listener.handle());
+    if (!handle) {
         return;
     }
     auto socket = std::make_unique<KIVOSocket>();
-    socket->adopt(handle);
+    socket->adopt(*handle);
+    if (pending.size() >= maxPendingHandshakes) {
+        return;
+    }
+    socket->setBlocking(false);
     pending.push_back(Pending{std::move(socket), HandshakeReader(), Clock::now() + handshakeTimeout});
 }
 
 bool KIVO_server::readHandshake(Pending& connection) {
     unsigned char buffer[4 + 4 + maxHandshakeBytes];
     const std::size_t wanted = std::min(connection.reader.wanted(), sizeof buffer);
-    const ssize_t received = ::recv(connection.socket->handle(), buffer, wanted, MSG_DONTWAIT);
-    if (received < 0) {
-        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    std::size_t received = 0;
+    const sf::Socket::Status status = connection.socket->receive(buffer, wanted, received);
+    if (status == sf::Socket::NotReady) {
+        return true;
     }
-    if (received == 0) {
+    if (status != sf::Socket::Done) {
         return false;
     }
-    return connection.reader.feed(buffer, static_cast<std::size_t>(received)) !=
-           HandshakeReader::Status::rejected;
+    return connection.reader.feed(buffer, received) != HandshakeReader::Status::rejected;
 }
 
 void KIVO_server::dispatch(std::unique_ptr<KIVOSocket> socket, const Handshake& handshake) {
@@ -660,12 +705,18 @@ void KIVO_server::dispatch(std::unique_ptr<KIVOSocket> socket, const Handshake& 
         }
         textureClients.push_back(std::move(socket));
         recountTexture();
+        if (quitting) {
+            textureClients.back()->postLast(quitFrame());
+        }
     } else {
         std::lock_guard<std::mutex> lock(flightClientsMutex);
         writeLog(LogServer, handshake.kind == lightClientKind ? "TINY FLIGHT DATA client connected"
                                                               : "New FLIGHT DATA client connected");
         flightClients.push_back(std::move(socket));
         recountFlight();
+        if (quitting) {
+            flightClients.back()->postLast(quitFrame());
+        }
     }
     dtcPending = true;
     textureInfoPending = true;
@@ -695,7 +746,7 @@ void KIVO_server::flightDataLoop() {
             dtcPending = true;
         }
         sendFlightData();
-        pace(cycle, flightClients, flightClientsMutex);
+        pace(cycle, {flightClients, flightClientsMutex});
     }
     {
         std::lock_guard<std::mutex> lock(flightClientsMutex);
@@ -742,18 +793,13 @@ void KIVO_server::sendFlightData() {
     std::lock_guard<std::mutex> lock(flightClientsMutex);
     sf::Packet lights;
     WireFrame lightsFrame;
-    const bool lightsBuilt = buildLightsMessage(lights, areas.flightData1View());
-    if (lightsBuilt) {
+    if (buildLightsMessage(lights, areas.flightData1View())) {
         lightsFrame.set(lights);
     }
     for (auto at = flightClients.begin(); at != flightClients.end() && running;) {
         KIVOSocket& client = **at;
-        if (client.kind == lightClientKind && !lightsBuilt) {
-            ++at;
-            continue;
-        }
-        const WireFrame& frame = client.kind == lightClientKind ? lightsFrame : flightFrame;
-        if (!keeps(client, client.offer(frame))) {
+        // a light client gets nothing this cycle when the lamp words cannot be read
+        if (!keeps(client, client.offer(client.kind == lightClientKind ? lightsFrame : flightFrame))) {
             drop(flightClients, at, fightDataDisconnected);
         } else {
             ++at;
@@ -786,35 +832,31 @@ void KIVO_server::sendDtc(const sf::Packet& header) {
     }
     // The files are the same for every client in this cycle, so the train is built once.
     const MissionTrain train = readMissionTrain(pilotDtcPath(), briefingPath());
-    std::vector<WireFrame> frames;
-    frames.reserve(1 + trainPackets);
+    // The header and the train go out as one message, so that nothing comes between them.
+    WireFrame frame;
     sf::Packet packet;
-    const auto add = [&frames](const sf::Packet& built) {
-        frames.emplace_back();
-        frames.back().set(built);
-    };
-    add(header);
+    frame.append(header);
     for (const SteerpointItem& item : train.steerpoints) {
         buildSteerpointItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     for (const LinePointItem& item : train.linePoints) {
         buildLinePointItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     for (const PptItem& item : train.ppts) {
         buildPptItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     buildIntegerItem(packet, train.alowAgl);
-    add(packet);
+    frame.append(packet);
     buildIntegerItem(packet, train.alowMsl);
-    add(packet);
+    frame.append(packet);
     buildFloatItem(packet, train.bingo);
-    add(packet);
+    frame.append(packet);
     for (const BriefingRowItem& item : train.briefing) {
         buildBriefingRowItem(packet, item);
-        add(packet);
+        frame.append(packet);
     }
     for (auto at = flightClients.begin(); at != flightClients.end();) {
         KIVOSocket& client = **at;
@@ -823,9 +865,7 @@ void KIVO_server::sendDtc(const sf::Packet& header) {
             continue;
         }
         // The train is owed whole, so a client still taking a frame gets it right after.
-        const bool delivered = std::all_of(frames.begin(), frames.end(),
-                                           [&client](const WireFrame& frame) { return client.post(frame); });
-        if (!keeps(client, delivered)) {
+        if (!keeps(client, client.post(frame, PostedSort::missionData))) {
             drop(flightClients, at, fightDataDisconnected);
             continue;
         }
@@ -868,7 +908,7 @@ void KIVO_server::textureLoop() {
                 sendTextures(state == 1);
             }
         }
-        pace(cycle, textureClients, textureClientsMutex);
+        pace(cycle, {textureClients, textureClientsMutex});
     }
     {
         std::lock_guard<std::mutex> lock(textureClientsMutex);
@@ -886,11 +926,13 @@ void KIVO_server::sendTextureInfo() {
     loadTextureRects();
     TextureInfo info;
     info.size = textureSize;
+    // A rectangle beyond the texture would make a client refuse the whole layout, so each is clipped.
     for (int i = 0; i < rttDisplayCount; ++i) {
-        info.rects[4 * i] = rects[i].left;
-        info.rects[4 * i + 1] = rects[i].top;
-        info.rects[4 * i + 2] = rects[i].width;
-        info.rects[4 * i + 3] = rects[i].height;
+        const sf::IntRect rect = clipRttRect(rects[i], textureSize);
+        info.rects[4 * i] = rect.left;
+        info.rects[4 * i + 1] = rect.top;
+        info.rects[4 * i + 2] = rect.width;
+        info.rects[4 * i + 3] = rect.height;
     }
     textureInfoPending = false;
     std::lock_guard<std::mutex> lock(textureClientsMutex);
@@ -899,7 +941,7 @@ void KIVO_server::sendTextureInfo() {
     setupRegions();
     // Never skipped: the frames after it have its size, so each client has it before them.
     for (auto at = textureClients.begin(); at != textureClients.end();) {
-        if (!keeps(**at, (*at)->post(textureFrame))) {
+        if (!keeps(**at, (*at)->post(textureFrame, PostedSort::layout))) {
             drop(textureClients, at, textureDisconnected);
         } else {
             ++at;
@@ -986,12 +1028,9 @@ void KIVO_server::sendTextures(bool inCockpit) {
             frame = region == nullptr ? nullptr : inCockpit ? &region->frame : &uiFrame();
         }
         // A 3D cycle whose frame could not be built sends nothing: "UI" would tell the client the
-        // cockpit is gone.
-        if (frame == nullptr || frame->empty()) {
-            ++at;
-            continue;
-        }
-        if (!keeps(client, client.offer(*frame))) {
+        // cockpit is gone. The client is still held to the stall rule.
+        const bool delivered = frame == nullptr ? client.sendOwed() : client.offer(*frame);
+        if (!keeps(client, delivered)) {
             drop(textureClients, at, textureDisconnected);
         } else {
             ++at;
@@ -1002,24 +1041,24 @@ void KIVO_server::sendTextures(bool inCockpit) {
 // ---- shared
 
 void KIVO_server::sendQuit() {
-    const WireFrame quit = statusFrame(statusQuit);
-    {
-        std::lock_guard<std::mutex> lock(flightClientsMutex);
-        for (auto& client : flightClients) {
-            if (client->post(quit)) {
-                client->finish(sendLimit);
-            }
+    quitting = true;
+    // Everyone is told first and then all share one wait, so that stop takes one deadline however many
+    // clients are slow, and a client that takes nothing no longer holds up the others.
+    const std::initializer_list<ClientList> lists = {{flightClients, flightClientsMutex},
+                                                     {textureClients, textureClientsMutex}};
+    for (const ClientList& list : lists) {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        for (auto& client : list.clients) {
+            client->postLast(quitFrame());
         }
     }
-    std::lock_guard<std::mutex> lock(textureClientsMutex);
-    for (auto& client : textureClients) {
-        if (client->post(quit)) {
-            client->finish(sendLimit);
-        }
-    }
+    sendOwedUntil(lists, Clock::now() + quitLimit, quitStall);
 }
 
 void KIVO_server::drop(Clients& clients, Clients::iterator& at, const char* line) {
+    if ((*at)->overrun()) {
+        writeLog(LogServer, "Client too far behind, dropped: " + (*at)->getRemoteAddress().toString());
+    }
     (*at)->disconnect();
     at = clients.erase(at);
     if (&clients == &flightClients) {
@@ -1038,34 +1077,41 @@ void KIVO_server::recountTexture() {
     textureMachines = machinesOf(textureClients, false);
 }
 
-void KIVO_server::pace(Clock::time_point& cycle, Clients& clients, std::mutex& mutex) {
+void KIVO_server::pace(Clock::time_point& cycle, const ClientList& list) {
     const auto length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(period));
     const Clock::time_point next = cycle + length;
-    // Only this thread drops these clients, so their descriptors stay open while it waits unlocked.
-    std::vector<pollfd> owing;
-    while (running) {
+    sendOwedUntil({list}, next, Clock::duration::max());
+    std::this_thread::sleep_until(next);
+    cycle = Clock::now();
+}
+
+void KIVO_server::sendOwedUntil(std::initializer_list<ClientList> lists, Clock::time_point until,
+                                Clock::duration giveUpAfter) {
+    std::vector<platform::SocketWait> owing;
+    while (true) {
         owing.clear();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (const auto& client : clients) {
-                if (client->owes()) {
-                    owing.push_back(pollfd{client->handle(), POLLOUT, 0});
+        const Clock::time_point now = Clock::now();
+        for (const ClientList& list : lists) {
+            std::lock_guard<std::mutex> lock(list.mutex);
+            for (const auto& client : list.clients) {
+                if (client->owes() && client->stalledFor(now) < giveUpAfter) {
+                    owing.push_back(platform::SocketWait{client->handle(), true});
                 }
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
         if (owing.empty() || left.count() <= 0) {
-            break;
+            return;
         }
-        if (::poll(owing.data(), owing.size(), static_cast<int>(left.count())) > 0) {
-            std::lock_guard<std::mutex> lock(mutex);
-            for (auto& client : clients) {
+        // Waited for without a lock: a descriptor its owner closes meanwhile costs at most one slice.
+        platform::waitForSockets(owing, std::min(left, unlockedWait));
+        for (const ClientList& list : lists) {
+            std::lock_guard<std::mutex> lock(list.mutex);
+            for (auto& client : list.clients) {
                 if (client->owes()) {
                     client->sendOwed();
                 }
             }
         }
     }
-    std::this_thread::sleep_until(next);
-    cycle = Clock::now();
 }

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -24,26 +26,45 @@
 #include <thread>
 #include <vector>
 
-// A packet in its wire form (length field first), built once and sent unchanged to many clients.
+// One or more packets in their wire form (length field first), built once and sent unchanged to many
+// clients. The bytes are shared with the clients still sending them and never change under them: setting
+// a frame again while a client holds its bytes gives the frame new ones.
 class WireFrame {
 public:
+    using Bytes = std::shared_ptr<const std::vector<char>>;
+
+    // Holds packet alone.
     void set(const sf::Packet& packet);
+    // Adds packet after the ones held, so that they go out together, one right after the other.
+    void append(const sf::Packet& packet);
     // Leaves nothing to send, as for a cycle whose frame could not be built.
-    void clear() { bytes.clear(); }
-    bool empty() const { return bytes.empty(); }
+    void clear();
+    bool empty() const { return !bytes || bytes->empty(); }
     // The wire bytes.
-    const char* data() const { return bytes.data(); }
-    std::size_t size() const { return bytes.size(); }
+    const char* data() const { return bytes ? bytes->data() : nullptr; }
+    std::size_t size() const { return bytes ? bytes->size() : 0; }
+    // The wire bytes, for a client that keeps them until they are sent.
+    Bytes shared() const { return bytes; }
 
 private:
-    std::vector<char> bytes;
+    // Bytes no client holds, ready to be written.
+    std::vector<char>& unshared();
+
+    std::shared_ptr<std::vector<char>> bytes;
 };
+
+// What a posted message is: a newer one of the same sort takes the place of one that has not begun to go
+// out, so a client that reads slowly never piles up layouts or mission data it would only skip.
+enum class PostedSort { single, layout, missionData };
 
 // One client connection with the kind its handshake asked for. Sends never wait: what the socket cannot
 // take yet is kept and finished before anything else goes out, so a packet is never split by another.
 class KIVOSocket : public sf::TcpSocket {
 public:
     using Clock = std::chrono::steady_clock;
+
+    // Most bytes that may wait behind the message going out; a client further behind is given up on.
+    static constexpr std::size_t maxQueuedBytes = 256 * 1024;
 
     ~KIVOSocket() override = default;
     // Takes over a connection the server's own listener accepted.
@@ -54,31 +75,44 @@ public:
     // Sends what is still owed, then frame when nothing is owed any more; a client still taking an earlier
     // message skips this one and gets a later one. False when the connection broke.
     bool offer(const WireFrame& frame);
-    // Sends what is still owed, then frame, keeping what the socket cannot take yet: never skipped. False
-    // when the connection broke.
-    bool post(const WireFrame& frame);
+    // Sends what is still owed, then frame, keeping what the socket cannot take yet: never skipped, but it
+    // replaces a waiting message of the same sort. False when the connection broke or the client is more
+    // than maxQueuedBytes behind (see overrun).
+    bool post(const WireFrame& frame, PostedSort sort = PostedSort::single);
+    // Posts frame as the last message: nothing offered or posted afterwards goes out.
+    bool postLast(const WireFrame& frame);
     // Sends what is still owed without waiting; false when the connection broke.
     bool sendOwed();
     // Sends what is still owed, waiting up to limit for the socket; true when nothing is owed any more.
     bool finish(std::chrono::milliseconds limit);
     // True while bytes are owed on a connection that has not broken.
     bool owes() const { return !owed.empty() && !broken; }
+    // Bytes still to send.
+    std::size_t owedBytes() const;
     // How long the client has owed bytes without taking any; zero while it owes nothing.
     Clock::duration stalledFor(Clock::time_point now) const;
+    // True once a post found the client too far behind.
+    bool overrun() const { return tooFarBehind; }
 
     // fullClientKind, lightClientKind on the flight list, or 0 to 5 for a single-display client.
     int kind = fullClientKind;
 
 private:
-    // Writes what the socket takes without waiting; the count, or -1 when the connection broke.
-    long write(const char* data, std::size_t size);
-    // Writes frame and keeps the rest of it as owed.
-    bool start(const WireFrame& frame);
+    // A message that has not gone out whole yet.
+    struct Owed {
+        WireFrame::Bytes bytes;
+        std::size_t sent = 0;
+        PostedSort sort = PostedSort::single;
+    };
 
-    std::vector<char> owed;
-    std::size_t owedSent = 0;
+    // Writes frame and keeps the rest of it as owed.
+    bool start(const WireFrame& frame, PostedSort sort);
+
+    std::deque<Owed> owed;
     Clock::time_point lastProgress;
     bool broken = false;
+    bool tooFarBehind = false;
+    bool lastPosted = false;
 };
 
 // Reads a client's handshake packet from the bytes as they arrive, without trusting its length field.
@@ -147,6 +181,11 @@ private:
     ~KIVO_server();
 
     using Clients = std::list<std::unique_ptr<KIVOSocket>>;
+    // One list of clients and the lock that guards it.
+    struct ClientList {
+        Clients& clients;
+        std::mutex& mutex;
+    };
     struct Pending;
     // One crop of the texture for the single-display clients of a kind, compressed once per cycle.
     struct TextureRegion {
@@ -190,7 +229,11 @@ private:
     void recountFlight();
     void recountTexture();
     // Waits for the next cycle, meanwhile sending what clients are owed as their sockets take it.
-    void pace(std::chrono::steady_clock::time_point& cycle, Clients& clients, std::mutex& mutex);
+    void pace(std::chrono::steady_clock::time_point& cycle, const ClientList& list);
+    // Sends what the clients of lists owe as their sockets take it, until nothing is owed or until; a
+    // client that has taken nothing for giveUpAfter no longer holds up the wait.
+    void sendOwedUntil(std::initializer_list<ClientList> lists, std::chrono::steady_clock::time_point until,
+                       std::chrono::steady_clock::duration giveUpAfter);
 
     std::atomic<bool> running{false};
     bool keyServer = false;
@@ -199,8 +242,8 @@ private:
     bool textureExtraction = false;
     bool textureHook = false;
     float period = 1.0f / 30.0f;
-    // How long stop waits for each client to take its "QUIT".
-    std::chrono::milliseconds sendLimit{250};
+    // Set while stop says "QUIT": a client that connects meanwhile hears it too.
+    std::atomic<bool> quitting{false};
     std::atomic<int> extractionState{2};
     std::atomic<int> serverState{ServerStopped};
     std::atomic<int> flightMachines{0};

@@ -238,12 +238,6 @@ bool getCockpitRttRects(int16_t aircraft, RttRects& rects, int& size) {
             }
         }
     }
-    // A rectangle reaching beyond the texture would make a remote client refuse the whole layout.
-    if (size > 0) {
-        for (sf::IntRect& rect : rects) {
-            rect = clipRttRect(rect, size);
-        }
-    }
     return true;
 }
 

@@ -26,9 +26,9 @@ constexpr int maxRttTextureSize = 8192;
 extern const std::array<const char*, rttDisplayCount> rttDisplayKeys;
 
 // Reads the texture size and rectangles of the current aircraft's cockpit (class table, vehicle table,
-// 3dckpit.dat, user overrides, double resolution) into size and rects, changing only what it finds;
-// then, when size is positive, every rectangle is clipped to the texture. False, with nothing changed,
-// when a table is missing or the aircraft is not in the class table.
+// 3dckpit.dat, user overrides, double resolution) into size and rects, changing only what it finds. A
+// rectangle may reach beyond the texture; whoever crops or sends it clips it. False, with nothing
+// changed, when a table is missing or the aircraft is not in the class table.
 bool getCockpitRttRects(int16_t aircraft, RttRects& rects, int& size);
 
 // The rectangle of a 3dckpit.dat display line (words 10 to 13 are the corners); nothing when the line

@@ -109,7 +109,9 @@ void SharedMemoryExtractor::createTexture(int size, bool smooth) {
     const std::size_t bytes = std::size_t(size) * std::size_t(size) * 4;
     const auto side = static_cast<unsigned int>(size);
     sf::Texture& shared = sharedTexture();
-    // A server that announces a new size sends its pictures at that size from then on.
+    // The data server announces a new size before its first picture of that size and repeats the
+    // announcement for every new client: the same size keeps the buffer and its picture, another makes
+    // both anew.
     if (pixels.size() == bytes && shared.getSize() == sf::Vector2u(side, side)) {
         return;
     }

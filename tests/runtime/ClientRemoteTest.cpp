@@ -215,7 +215,19 @@ TextureInfo textureInfo(int size) {
     return info;
 }
 
+// The texture and the pixel buffer are made and filled on the client's threads under this lock.
+sf::Vector2u textureSize() {
+    std::lock_guard lock(textureMutex);
+    return SharedMemoryExtractor::instance().sharedTexture().getSize();
+}
+
+int pixelBytes() {
+    std::lock_guard lock(textureMutex);
+    return SharedMemoryExtractor::instance().pixelBufferBytes();
+}
+
 bool pixelsEqual(const std::vector<unsigned char>& expected) {
+    std::lock_guard lock(textureMutex);
     SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
     return extractor.pixelBufferBytes() == int(expected.size()) &&
            std::memcmp(extractor.pixelBuffer(), expected.data(), expected.size()) == 0;
@@ -236,6 +248,12 @@ protected:
             rectTrace.threads.clear();
             rectTrace.texture = nullptr;
         }
+        // what an earlier test's run left in the shared texture
+        {
+            std::lock_guard lock(textureMutex);
+            SharedMemoryExtractor::instance().sharedTexture() = sf::Texture();
+        }
+        SharedMemoryExtractor::instance().setTextureRects({});
         folder.write("layouts/test.xml", "<WINDOWS><WINDOW><name>A</name><width>64</width><height>64</height>"
                                          "<visible>true</visible></WINDOW></WINDOWS>"
                                          "<SPEEDBRAKE><window>A</window></SPEEDBRAKE>"
@@ -394,7 +412,7 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     const TextureInfo info = textureInfo(side);
     buildTextureInfoMessage(packet, info);
     texture.send(packet);
-    ASSERT_TRUE(waitFor([&] { return extractor.pixelBufferBytes() == side * side * 4; }));
+    ASSERT_TRUE(waitFor([&] { return pixelBytes() == side * side * 4; }));
     ASSERT_TRUE(waitFor([] {
         std::lock_guard lock(rectTrace.mutex);
         return !rectTrace.rects.empty();
@@ -406,7 +424,7 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
         EXPECT_EQ(rectTrace.texture, &extractor.sharedTexture());
     }
     EXPECT_EQ(extractor.rects()[int(RttDisplay::mfdleft)], sf::IntRect(3, 6, 16, 8));
-    EXPECT_EQ(extractor.sharedTexture().getSize(), sf::Vector2u(side, side));
+    EXPECT_EQ(textureSize(), sf::Vector2u(side, side));
 
     const std::vector<unsigned char> first = picture(side, 2);
     ASSERT_TRUE(builder.buildWhole(packet, first.data(), first.size(), side));
@@ -446,11 +464,12 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
 
     // A later run sizes its buffer from its own first texture info.
     client.stop();
-    EXPECT_EQ(extractor.pixelBufferBytes(), 0);
+    EXPECT_EQ(pixelBytes(), 0);
 }
 
 // The frame thread draws from the cockpit texture and its rectangles, so only it may make or change them;
-// the texture thread hands them over. A server may announce another size, and its pictures follow it.
+// the texture thread hands them over. A server may announce another size, and its pictures follow it:
+// one that comes before the frame thread made the buffer anew is not taken into the old one.
 TEST_F(ClientRemote, TextureInfoIsTakenOverByTheFrameThread) {
     client.start();
     Peer flight;
@@ -459,32 +478,48 @@ TEST_F(ClientRemote, TextureInfoIsTakenOverByTheFrameThread) {
     ASSERT_TRUE(waitFor([&] { return logHas("Texture extraction connected."); }));
     SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
     sf::Packet packet;
+    TextureMessageBuilder builder;
+    // Sends status "UI" after what came before and waits until the texture thread got to it.
+    const auto passed = [&] {
+        sendFlightData(flight, 300);
+        EXPECT_TRUE(waitFor([] { return flightData.dataValid; }));
+        texture.sendStatus("UI");
+        return waitFor([] { return !flightData.dataValid; });
+    };
 
     holdDraw = true;
     ASSERT_TRUE(waitFor([] { return drawHeld.load(); }));
-    sendFlightData(flight, 300);
-    ASSERT_TRUE(waitFor([] { return flightData.dataValid; }));
     buildTextureInfoMessage(packet, textureInfo(64));
     texture.send(packet);
-    // read after the texture info, so once it acted the info has been read
-    texture.sendStatus("UI");
-    ASSERT_TRUE(waitFor([] { return !flightData.dataValid; }));
-    EXPECT_EQ(extractor.sharedTexture().getSize(), sf::Vector2u(0, 0));
-    EXPECT_EQ(extractor.pixelBufferBytes(), 0);
+    ASSERT_TRUE(passed());
+    EXPECT_EQ(textureSize(), sf::Vector2u(0, 0));
+    EXPECT_EQ(pixelBytes(), 0);
     EXPECT_EQ(extractor.rects()[int(RttDisplay::rwr)], sf::IntRect());
     holdDraw = false;
-    ASSERT_TRUE(waitFor([&] { return extractor.sharedTexture().getSize() == sf::Vector2u(64, 64); }));
+    ASSERT_TRUE(waitFor([&] { return pixelBytes() == 64 * 64 * 4; }));
+    EXPECT_EQ(textureSize(), sf::Vector2u(64, 64));
     EXPECT_EQ(extractor.rects()[int(RttDisplay::rwr)], sf::IntRect(7, 14, 16, 8));
-    EXPECT_EQ(extractor.pixelBufferBytes(), 64 * 64 * 4);
+    const std::vector<unsigned char> large = picture(64, 6);
+    ASSERT_TRUE(builder.buildWhole(packet, large.data(), large.size(), 64));
+    texture.send(packet);
+    ASSERT_TRUE(waitFor([&] { return pixelsEqual(large); }));
 
+    holdDraw = true;
+    ASSERT_TRUE(waitFor([] { return drawHeld.load(); }));
     buildTextureInfoMessage(packet, textureInfo(32));
     texture.send(packet);
-    ASSERT_TRUE(waitFor([&] { return extractor.sharedTexture().getSize() == sf::Vector2u(32, 32); }));
-    TextureMessageBuilder builder;
-    const std::vector<unsigned char> pixels = picture(32, 5);
-    ASSERT_TRUE(builder.buildWhole(packet, pixels.data(), pixels.size(), 32));
+    const std::vector<unsigned char> early = picture(32, 7);
+    ASSERT_TRUE(builder.buildWhole(packet, early.data(), early.size(), 32));
     texture.send(packet);
-    EXPECT_TRUE(waitFor([&] { return pixelsEqual(pixels); }));
+    ASSERT_TRUE(passed());
+    EXPECT_TRUE(pixelsEqual(large)) << "a picture of the new size went into the old buffer";
+    holdDraw = false;
+    ASSERT_TRUE(
+        waitFor([&] { return textureSize() == sf::Vector2u(32, 32) && pixelBytes() == 32 * 32 * 4; }));
+    const std::vector<unsigned char> small = picture(32, 5);
+    ASSERT_TRUE(builder.buildWhole(packet, small.data(), small.size(), 32));
+    texture.send(packet);
+    EXPECT_TRUE(waitFor([&] { return pixelsEqual(small); }));
 }
 
 TEST_F(ClientRemote, OversizedPacketEndsEachConnection) {

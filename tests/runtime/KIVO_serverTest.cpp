@@ -34,7 +34,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -154,6 +157,65 @@ public:
     bool connected = false;
 };
 
+// A TCP connection with a tiny receive buffer that takes a few kilobytes at a time and keeps the whole
+// packets it got, until the server closes it.
+class SlowReader {
+public:
+    SlowReader(unsigned short port, const std::string& handshake) : connection(port) {
+        if (connection.connected && connection.send(handshake)) {
+            reader = std::thread([this] { read(); });
+        }
+    }
+    ~SlowReader() { finish(); }
+    // Waits for the end of the connection (bounded by the server's own stall rule).
+    void finish() {
+        if (reader.joinable()) {
+            reader.join();
+        }
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return packets.size();
+    }
+
+    std::mutex mutex;
+    std::vector<std::vector<unsigned char>> packets;
+    // bytes that came after the last whole packet
+    std::size_t leftOver = 0;
+
+private:
+    void read() {
+        std::vector<unsigned char> stream;
+        unsigned char chunk[4096];
+        while (true) {
+            const ssize_t got = ::recv(connection.handle, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                break;
+            }
+            stream.insert(stream.end(), chunk, chunk + got);
+            std::size_t at = 0;
+            while (stream.size() - at >= 4) {
+                const std::size_t length = (std::size_t(stream[at]) << 24) |
+                                           (std::size_t(stream[at + 1]) << 16) |
+                                           (std::size_t(stream[at + 2]) << 8) | stream[at + 3];
+                if (stream.size() - at - 4 < length) {
+                    break;
+                }
+                std::lock_guard lock(mutex);
+                packets.emplace_back(stream.begin() + at + 4, stream.begin() + at + 4 + length);
+                at += 4 + length;
+            }
+            stream.erase(stream.begin(), stream.begin() + at);
+            std::this_thread::sleep_for(2ms);
+        }
+        std::lock_guard lock(mutex);
+        leftOver = stream.size();
+    }
+
+    NonReader connection;
+    std::thread reader;
+};
+
 constexpr int textureSide = 256;
 
 class DataServer : public ::testing::Test {
@@ -210,6 +272,31 @@ protected:
     std::string serverLog() const {
         std::ifstream file(logFilePath(LogServer));
         return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    // Incompressible pixels, so that a client that does not read keeps owing bytes.
+    void paintNoise(unsigned seed) {
+        std::mt19937 noise(seed);
+        unsigned char* pixels = areas.texturePixels();
+        for (std::size_t i = 0; i < std::size_t(textureSide) * textureSide * 4; ++i) {
+            pixels[i] = static_cast<unsigned char>(noise());
+        }
+    }
+
+    // Rewrites every cockpit file of the prefix line by line; edit returns the lines to keep instead.
+    void editCockpitFiles(const std::function<std::string(const std::string&)>& edit) const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path())) {
+            if (entry.path().filename() != "3dckpit.dat") {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string kept;
+            for (std::string line; std::getline(in, line);) {
+                kept += edit(line);
+            }
+            in.close();
+            std::ofstream(entry.path()) << kept;
+        }
     }
 
     const bool display = ensureDisplay();
@@ -317,12 +404,7 @@ TEST_F(DataServer, EachHandshakeGetsItsMessagesAndClientsAreCountedByMachine) {
 }
 
 TEST_F(DataServer, SilentPeerAndNonReadingClientHoldUpNobody) {
-    // incompressible pixels, so that a client that stops reading fills its connection quickly
-    std::mt19937 noise(7);
-    unsigned char* pixels = areas.texturePixels();
-    for (std::size_t i = 0; i < std::size_t(textureSide) * textureSide * 4; ++i) {
-        pixels[i] = static_cast<unsigned char>(noise());
-    }
+    paintNoise(7);
     startServing();
 
     Connection silent;
@@ -335,7 +417,13 @@ TEST_F(DataServer, SilentPeerAndNonReadingClientHoldUpNobody) {
     ASSERT_TRUE(reader.open(port, handshakeTexture));
     sf::Packet packet;
     ASSERT_TRUE(reader.receiveKind(MessageKind::texture, packet)) << "the silent peer held up the handshakes";
-    ASSERT_TRUE(waitFor([&] { return server.textureClientCount() == 1; }, 20s))
+    // the reader goes on reading, so that only the other one stalls
+    ASSERT_TRUE(waitFor(
+        [&] {
+            reader.receive(packet, 20ms);
+            return server.textureClientCount() == 1;
+        },
+        20s))
         << "the client that stops reading is still served";
     EXPECT_NE(serverLog().find("Texture data client disconnected"), std::string::npos);
     for (int i = 0; i < 10; ++i) {
@@ -450,20 +538,7 @@ TEST_F(DataServer, ANewRunForgetsTheLastRunsRectangles) {
     EXPECT_EQ(hmsOf(first), sf::IntRect(given.left, given.top, given.width, given.height));
     server.stop();
 
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path())) {
-        if (entry.path().filename() != "3dckpit.dat") {
-            continue;
-        }
-        std::ifstream in(entry.path());
-        std::string kept;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("hms", 0) != 0) {
-                kept += line + "\n";
-            }
-        }
-        in.close();
-        std::ofstream(entry.path()) << kept;
-    }
+    editCockpitFiles([](const std::string& line) { return line.rfind("hms", 0) == 0 ? "" : line + "\n"; });
     startServing();
     Connection second;
     ASSERT_TRUE(second.open(port, handshakeTexture));
@@ -491,28 +566,41 @@ TEST_F(DataServer, TakenPortLeavesTheServerNotServingUntilTheNextStart) {
     ASSERT_TRUE(waitFor([&] { return server.getServerState() == ServerServing && canConnect(); }, 10s));
 }
 
-TEST_F(DataServer, StopWithClientsConnectedSaysQuitReturnsAndCanStartAgainOnThePort) {
+// "QUIT" is the last message on every connection: a slow texture reader gets the rest of its frame and
+// then "QUIT", however many clients have stopped reading, and the flight data stops after it.
+TEST_F(DataServer, StopWithClientsConnectedSaysQuitLastReturnsAndCanStartAgainOnThePort) {
+    paintNoise(5);
     startServing();
     Connection flight;
-    Connection texture;
     ASSERT_TRUE(flight.open(port, handshakeFlightData));
-    ASSERT_TRUE(texture.open(port, handshakeTexture));
     sf::Packet packet;
     ASSERT_TRUE(flight.receiveKind(MessageKind::flightData, packet));
-    ASSERT_TRUE(texture.receiveKind(MessageKind::texture, packet));
+    SlowReader slow(port, handshakeTexture);
     Connection silent;
     ASSERT_TRUE(silent.connect(port));
-    NonReader stuck(port);
-    ASSERT_TRUE(stuck.send(handshakeTexture));
-    std::this_thread::sleep_for(200ms);
+    std::vector<std::unique_ptr<NonReader>> stuck;
+    for (int i = 0; i < 4; ++i) {
+        stuck.push_back(std::make_unique<NonReader>(port));
+        ASSERT_TRUE(stuck.back()->send(i % 2 == 0 ? handshakeTexture : "HUD"));
+    }
+    ASSERT_TRUE(waitFor([&] { return slow.count() >= 3 && server.textureClientCount() == 5; }));
 
     auto stopped = std::async(std::launch::async, [&] { server.stop(); });
     ASSERT_EQ(stopped.wait_for(20s), std::future_status::ready) << "stop hangs";
     EXPECT_FALSE(server.isRunning());
     EXPECT_EQ(server.getServerState(), ServerStopped);
     EXPECT_EQ(flight.nextStatus(), statusQuit);
-    EXPECT_EQ(texture.nextStatus(), statusQuit);
-    EXPECT_TRUE(flight.closedByServer());
+    EXPECT_FALSE(flight.receive(packet)) << "a message after \"QUIT\"";
+    EXPECT_TRUE(flight.closed);
+
+    slow.finish();
+    EXPECT_EQ(slow.leftOver, 0u) << "a frame was cut";
+    ASSERT_FALSE(slow.packets.empty());
+    sf::Packet last;
+    last.append(slow.packets.back().data(), slow.packets.back().size());
+    std::string text;
+    EXPECT_TRUE(decodeStatusMessage(last, text));
+    EXPECT_EQ(text, statusQuit);
 
     // a new run listens on the same port at once
     server.start();
@@ -521,6 +609,66 @@ TEST_F(DataServer, StopWithClientsConnectedSaysQuitReturnsAndCanStartAgainOnTheP
     ASSERT_TRUE(waitFor([&] { return again.open(port, handshakeFlightData); }, 5s)) << serverLog();
     EXPECT_TRUE(again.receiveKind(MessageKind::flightData, packet));
     EXPECT_NE(serverLog().find("* KIVO server START"), std::string::npos);
+}
+
+// The stall rule holds in every cycle, also in those that send nothing, as while the texture area is
+// missing.
+TEST_F(DataServer, AClientThatTakesNothingIsDroppedAlsoWhileNoFrameIsSent) {
+    paintNoise(3);
+    startServing();
+    NonReader stuck(port);
+    ASSERT_TRUE(stuck.send(handshakeTexture));
+    Connection reader;
+    ASSERT_TRUE(reader.open(port, handshakeTexture));
+    ASSERT_TRUE(waitFor([&] { return server.textureClientCount() == 2; }));
+    sf::Packet packet;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(reader.receiveKind(MessageKind::texture, packet)) << "frame " << i;
+    }
+    std::string error;
+    ASSERT_FALSE(areas.recreateTexture(0, error)) << "the area stays missing";
+    EXPECT_TRUE(waitFor([&] { return server.textureClientCount() == 1; }, 15s));
+    EXPECT_NE(serverLog().find("Texture data client disconnected"), std::string::npos);
+    EXPECT_FALSE(reader.closed);
+}
+
+// The reader keeps a rectangle that reaches beyond the texture as the cockpit file has it; the layout the
+// server sends and the crop of that display are clipped to the texture.
+TEST_F(DataServer, RectanglesBeyondTheTextureAreClippedInTheLayoutAndTheCrops) {
+    editCockpitFiles([](const std::string& line) {
+        return line.rfind("hud", 0) == 0 ? std::string("hud 0 0 0 0 0 0 0 0 0 200 10 300 50\n") : line + "\n";
+    });
+    startServing();
+    const int hud = static_cast<int>(RttDisplay::hud);
+    const sf::IntRect clipped(200, 10, textureSide - 200, 40);
+    Connection whole;
+    ASSERT_TRUE(whole.open(port, handshakeTexture));
+    sf::Packet packet;
+    ASSERT_TRUE(whole.receiveKind(MessageKind::textureInfo, packet));
+    // read as sent, since the client's decoder would clip it too
+    std::uint8_t kind = 0;
+    std::int32_t size = 0;
+    std::int32_t values[4 * rttDisplayCount] = {};
+    packet >> kind >> size;
+    for (std::int32_t& value : values) {
+        packet >> value;
+    }
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(size, textureSide);
+    EXPECT_EQ(sf::IntRect(values[4 * hud], values[4 * hud + 1], values[4 * hud + 2], values[4 * hud + 3]),
+              clipped);
+
+    Connection single;
+    ASSERT_TRUE(single.open(port, "HUD"));
+    ASSERT_TRUE(single.receiveKind(MessageKind::textureInfo, packet));
+    ASSERT_TRUE(single.receiveKind(MessageKind::texture, packet));
+    const std::vector<unsigned char> expected =
+        cropOf(areas.texturePixels(), textureSide,
+               simdouble::CockpitRect{clipped.left, clipped.top, clipped.width, clipped.height});
+    std::vector<unsigned char> crop(expected.size() + 16);
+    ASSERT_EQ(decodeTextureMessage(packet, crop.data(), int(crop.size())), int(expected.size()));
+    crop.resize(expected.size());
+    EXPECT_EQ(crop, expected);
 }
 
 TEST_F(DataServer, BesideALocalClientItWaitsForItAndSurvivesItsEnd) {
@@ -624,12 +772,16 @@ struct TightPair {
 };
 
 // A packet of size bytes, each equal to tag.
-WireFrame taggedFrame(std::size_t size, unsigned char tag) {
+sf::Packet taggedPacket(std::size_t size, unsigned char tag) {
     sf::Packet packet;
     const std::vector<unsigned char> bytes(size, tag);
     packet.append(bytes.data(), bytes.size());
+    return packet;
+}
+
+WireFrame taggedFrame(std::size_t size, unsigned char tag) {
     WireFrame frame;
-    frame.set(packet);
+    frame.set(taggedPacket(size, tag));
     return frame;
 }
 
@@ -665,6 +817,8 @@ TEST(KIVOSocketSends, BusyClientsSkipFramesButGetEveryPostedMessageWhole) {
     }
     EXPECT_TRUE(pair.server.post(taggedFrame(10, 255)));
     EXPECT_TRUE(pair.server.finish(10s));
+    // the reader then ends, also when something was lost or not sent
+    ::shutdown(pair.server.handle(), SHUT_WR);
     reader.join();
 
     int lastFrame = -1;
@@ -704,6 +858,70 @@ TEST(KIVOSocketSends, APeerThatTakesNothingStallsAndAClosedOneBreaks) {
     ::close(pair.peer);
     pair.peer = -1;
     EXPECT_TRUE(waitFor([&] { return !pair.server.post(taggedFrame(16, 3)); }, 5s));
+}
+
+// Reads whole packets from the peer's end until a packet tagged 255 or the end of the connection.
+std::vector<std::vector<unsigned char>> readUntilLast(const TightPair& pair) {
+    std::vector<std::vector<unsigned char>> received;
+    while (true) {
+        std::vector<unsigned char> payload = pair.readPacket();
+        if (payload.empty()) {
+            return received;
+        }
+        received.push_back(std::move(payload));
+        if (received.back()[0] == 255) {
+            return received;
+        }
+    }
+}
+
+// A client that is still taking a frame keeps one layout and one mission train waiting, the newest of
+// each, and nothing after its last message; the frame it is taking stays as it was when offered.
+TEST(KIVOSocketSends, WaitingLayoutsAndTrainsAreReplacedAndNothingFollowsTheLastMessage) {
+    TightPair pair;
+    ASSERT_GE(pair.peer, 0);
+    constexpr std::size_t frameBytes = 256 * 1024;
+    WireFrame frame = taggedFrame(frameBytes, 1);
+    ASSERT_TRUE(pair.server.offer(frame));
+    ASSERT_TRUE(pair.server.owes());
+    frame.set(taggedPacket(frameBytes, 2));
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_TRUE(pair.server.post(taggedFrame(1000, i == 499 ? 99 : 10), PostedSort::layout));
+        ASSERT_TRUE(pair.server.post(taggedFrame(3000, i == 499 ? 98 : 20), PostedSort::missionData));
+        ASSERT_TRUE(pair.server.offer(frame));
+    }
+    EXPECT_LE(pair.server.owedBytes(), frameBytes + 4 + 4000 + 8);
+    ASSERT_TRUE(pair.server.postLast(taggedFrame(10, 255)));
+    EXPECT_TRUE(pair.server.post(taggedFrame(10, 30)));
+    EXPECT_TRUE(pair.server.offer(frame));
+
+    std::thread reader;
+    std::vector<std::vector<unsigned char>> received;
+    reader = std::thread([&] { received = readUntilLast(pair); });
+    EXPECT_TRUE(pair.server.finish(10s));
+    ::shutdown(pair.server.handle(), SHUT_WR);
+    reader.join();
+    std::vector<std::pair<int, std::size_t>> seen;
+    for (const auto& payload : received) {
+        EXPECT_EQ(std::count(payload.begin(), payload.end(), payload[0]), std::ptrdiff_t(payload.size()));
+        seen.emplace_back(payload[0], payload.size());
+    }
+    const std::vector<std::pair<int, std::size_t>> expected = {
+        {1, frameBytes}, {99, 1000}, {98, 3000}, {255, 10}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(KIVOSocketSends, AClientTooFarBehindIsGivenUp) {
+    TightPair pair;
+    ASSERT_GE(pair.peer, 0);
+    ASSERT_TRUE(pair.server.offer(taggedFrame(256 * 1024, 1)));
+    int posted = 0;
+    while (posted < 100 && pair.server.post(taggedFrame(32 * 1024, 2))) {
+        ++posted;
+    }
+    EXPECT_LT(posted, 100);
+    EXPECT_TRUE(pair.server.overrun());
+    EXPECT_LE(pair.server.owedBytes(), 256 * 1024 + 4 + KIVOSocket::maxQueuedBytes);
 }
 
 // ---- the handshake reader

@@ -169,21 +169,19 @@ TEST_F(CockpitFixture, OutOfRangeValuesFromFilesAreIgnored) {
     }
 }
 
-// Rectangles are clipped to the texture they describe, whichever file gave them and also when an
-// earlier call gave them for a larger texture.
-TEST_F(CockpitFixture, RectanglesAreClippedToTheTexture) {
+// The reader gives the rectangles as the files have them, also where they reach beyond the texture
+// (the server clips what it sends), and leaves an entry it finds no value for as it was.
+TEST_F(CockpitFixture, RectanglesAreKeptAsReadEvenBeyondTheTexture) {
     rects[static_cast<int>(RttDisplay::hms)] = sf::IntRect(200, 0, 100, 100);
-    prefix.install("Data/Art/CkptArt/7/3dckpit.dat", "rttTarget 256\n" + hudLine(200, 10, 300, 50) +
-                                                         hudLine(256, 0, 300, 10, "mfd4") +
-                                                         hudLine(0, 250, 10, 270, "ded"));
+    prefix.install("Data/Art/CkptArt/7/3dckpit.dat",
+                   "rttTarget 256\n" + hudLine(200, 10, 300, 50) + hudLine(256, 0, 300, 10, "mfd4"));
     program.write("conf/customrttcoords.xml", "<RTTCOORDS><rwr>250,240,20,10</rwr></RTTCOORDS>");
     ASSERT_TRUE(read());
     EXPECT_EQ(size, 256);
-    EXPECT_EQ(rects[static_cast<int>(RttDisplay::hud)], sf::IntRect(200, 10, 56, 40));
-    EXPECT_EQ(rects[static_cast<int>(RttDisplay::mfd4)], sf::IntRect()) << "wholly outside";
-    EXPECT_EQ(rects[static_cast<int>(RttDisplay::ded)], sf::IntRect(0, 250, 10, 6));
-    EXPECT_EQ(rects[static_cast<int>(RttDisplay::rwr)], sf::IntRect(250, 240, 6, 10));
-    EXPECT_EQ(rects[static_cast<int>(RttDisplay::hms)], sf::IntRect(200, 0, 56, 100)) << "kept, then clipped";
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::hud)], sf::IntRect(200, 10, 100, 40));
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::mfd4)], sf::IntRect(256, 0, 44, 10));
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::rwr)], sf::IntRect(250, 240, 20, 10));
+    EXPECT_EQ(rects[static_cast<int>(RttDisplay::hms)], sf::IntRect(200, 0, 100, 100)) << "not read";
     EXPECT_EQ(rects[static_cast<int>(RttDisplay::pfl)], sf::IntRect(5, 5, 5, 5));
 }
 
