@@ -45,7 +45,11 @@ const MachBand machBands[] = {{0.5f, 270, -12}, {0.6f, 220, 14.5f}, {0.7f, 185, 
 } // namespace
 
 Mach::Mach(const std::string& gaugeName) : Gauge(gaugeName) {
-    type = layoutDocument.getValue(name, "type") == "f18" ? 1 : 0;
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
+        type = layoutDocument.getValue(name, "type") == "f18" ? 1 : 0;
+    }
     const Segment* table = type == 1 ? f18Table : f16Table;
     for (int i = 0; i < 10; ++i) {
         NeedleSegment& entry = needleTable[i];
@@ -71,7 +75,7 @@ Mach::~Mach() {
     char text[16];
     const float whole = std::isfinite(ref) ? std::clamp(std::trunc(ref), -1e9f, 1e9f) : 0;
     std::snprintf(text, sizeof text, "%d", static_cast<int>(whole));
-    saveLayoutSetting(name, "ref", text);
+    saveLayoutSetting(layoutGeneration, name, "ref", text);
 }
 
 void Mach::setSize(float width, float height) {
@@ -110,12 +114,16 @@ void Mach::setPosition(float x, float y) {
 }
 
 bool Mach::load() {
-    if (type == 0) {
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
         // a layout without its own mark keeps the factory mark
         const std::string stored = layoutDocument.getValue(name, "ref");
-        if (stored != missingText && !stored.empty()) {
+        if (type == 0 && stored != missingText && !stored.empty()) {
             ref = getLayoutFloat(name, "ref");
         }
+    }
+    if (type == 0) {
         loadGaugePicture("MACH", "gauges/mach.png");
         loadGaugePicture("MACH_SETINDEX", "gauges/machmeter.png");
         if (!Gauge::load()) {

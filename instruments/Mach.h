@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <cstdint>
 #include <string>
 
 // The airspeed indicator (layout section MACH). The F-16 look turns a Mach wheel under a needle disc and
@@ -44,4 +45,6 @@ private:
     sf::RectangleShape knob;
     float machWheelAngle = -80;
     float ref = 0;
+    // The layout document's generation when the gauge read its section.
+    std::uint64_t layoutGeneration = 0;
 };
