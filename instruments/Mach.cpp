@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 constexpr float f16Design = 458;
 constexpr float f18Design = 512;
 constexpr float defaultRef = 238;
+// Both dials' scales end at this airspeed; the tables run on past it, where nothing is painted.
+constexpr float lastMark = 850;
 const sf::IntRect dialPart(0, 0, 458, 458);
 const sf::IntRect wheelPart(512, 0, 458, 458);
 const sf::IntRect discPart(0, 512, 458, 458);
@@ -152,10 +155,16 @@ bool Mach::load() {
     return true;
 }
 
+float Mach::needleAngleAt(float kias) const {
+    return needleValueToAngle(std::isnan(kias) ? 0 : std::clamp(kias, 0.f, lastMark));
+}
+
 void Mach::updateMachWheel(float needleDegrees, float mach) {
     if (!(mach >= 0.5f)) {
         return;
     }
+    // the wheel stands still in the last band; an infinite Mach number would make its slope of 0 no number
+    mach = std::min(mach, std::end(machBands)[-1].from);
     const MachBand* band = machBands;
     for (const MachBand& candidate : machBands) {
         if (mach >= candidate.from) {
@@ -177,7 +186,7 @@ void Mach::draw(KIVOWindow* target) {
 }
 
 void Mach::drawF16(KIVOWindow& target) {
-    const float needleDegrees = needleValueToAngle(flightData.kias);
+    const float needleDegrees = needleAngleAt(flightData.kias);
     updateMachWheel(needleDegrees, flightData.mach);
     target.draw(shape);
     wheel.setTextureRect(wheelPart);
@@ -212,6 +221,6 @@ void Mach::drawF16(KIVOWindow& target) {
 void Mach::drawF18(KIVOWindow& target) {
     target.draw(shape);
     needle.setFillColor(sf::Color::White);
-    needle.setRotation(needleValueToAngle(flightData.kias) + 90);
+    needle.setRotation(needleAngleAt(flightData.kias) + 90);
     target.draw(needle);
 }

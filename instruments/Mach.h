@@ -30,6 +30,8 @@ public:
     void setRef(float degrees) { ref = degrees; }
     // Turns the reference mark by degrees.
     void stepRef(float degrees) { ref += degrees; }
+    // The needle's angle at airspeed kias: held at the dial's last mark above it, 0 for no number.
+    float needleAngleAt(float kias) const;
     // The Mach wheel's turn as last drawn.
     float getMachWheelAngle() const { return machWheelAngle; }
 
