@@ -77,6 +77,7 @@ static GalleryCases cases{
     {.section = "TRIMPITCH", .name = "digital_nose_down", .type = "digital", .fly = trims(-0.2f, 0, 0)},
     {.section = "TRIMROLL", .name = "neutral", .fly = trims(0, 0, 0)},
     {.section = "TRIMROLL", .name = "right", .fly = trims(0, 0.25f, 0)},
+    {.section = "TRIMROLL", .name = "digital_neutral", .type = "digital", .fly = trims(0, 0.003f, 0)},
     {.section = "TRIMROLL", .name = "digital_left", .type = "digital", .fly = trims(0, -0.3f, 0)},
     {.section = "TRIMYAW", .name = "neutral", .fly = trims(0, 0, 0)},
     {.section = "TRIMYAW", .name = "left", .fly = trims(0, 0, 0.2f)},
