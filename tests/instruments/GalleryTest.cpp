@@ -27,6 +27,7 @@ struct Written {
     std::string section;
     std::string type;
     std::string size;
+    unsigned margin = 0; // picture pixels round the gauge
 };
 
 // Runs the gallery with arguments after --out into folder and returns what it says it wrote; fails the
@@ -44,6 +45,10 @@ std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::strin
         Written w;
         // the output file also takes what the graphics library says on the error stream
         if (fields >> w.file >> w.section >> w.type >> w.size && w.file.ends_with(".png")) {
+            std::string word;
+            if (fields >> word >> w.margin && word != "margin") {
+                w.margin = 0;
+            }
             written.push_back(w);
         }
     }
@@ -74,8 +79,8 @@ TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
         SCOPED_TRACE(w.file);
         sf::Image picture;
         ASSERT_TRUE(picture.loadFromFile(w.file)) << "a PNG";
-        const std::string size =
-            std::to_string(picture.getSize().x) + "x" + std::to_string(picture.getSize().y);
+        const std::string size = std::to_string(picture.getSize().x - 2 * w.margin) + "x" +
+                                 std::to_string(picture.getSize().y - 2 * w.margin);
         EXPECT_EQ(size, w.size);
         EXPECT_EQ(size, designSize(w.section, w.type));
         EXPECT_EQ(w.file.rfind(folder.file("out/" + w.section + "_"), 0), 0u) << "named <SECTION>_<case>.png";
