@@ -18,6 +18,7 @@ void ConfigDocument::clear() {
     Clear();
     isLoaded = false;
     saveRefused = true;
+    ++loadGeneration;
 }
 
 bool ConfigDocument::load(const std::string& path) {
@@ -28,7 +29,13 @@ bool ConfigDocument::load(const std::string& path) {
         Clear();
     }
     saveRefused = !isLoaded;
+    ++loadGeneration;
     return isLoaded;
+}
+
+std::uint64_t ConfigDocument::generation() const {
+    const auto held = lock();
+    return loadGeneration;
 }
 
 bool ConfigDocument::save(const std::string& path) {

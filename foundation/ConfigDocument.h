@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     bool save(const std::string& path);
     // Whether the last load succeeded.
     bool loaded() const { return isLoaded; }
+    // Raised by every load and clear, so that whoever read the tree can tell whether it is still the same
+    // one.
+    std::uint64_t generation() const;
     // Holds the document's lock: gauges save into the layout from the frame thread while the UI may reload
     // or clear it, so every compound use of the tree is made while holding this. Re-entrant.
     std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(guard); }
@@ -34,6 +38,7 @@ public:
 private:
     mutable std::recursive_mutex guard;
     bool isLoaded = false;
+    std::uint64_t loadGeneration = 0;
     bool saveRefused = false;
 };
 

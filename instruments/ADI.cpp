@@ -50,7 +50,7 @@ ADI::ADI(std::string gaugeName) : Gauge(std::move(gaugeName)) {
 ADI::~ADI() {
     if (refRead) {
         const int whole = static_cast<int>(std::clamp(ref, -1e6f, 1e6f));
-        saveExistingLayoutSetting(name, "ref", std::to_string(whole));
+        saveExistingLayoutSetting(layoutGeneration, name, "ref", std::to_string(whole));
     }
 }
 
@@ -94,10 +94,14 @@ void ADI::setPosition(float x, float y) {
 }
 
 bool ADI::load() {
-    const std::string stored = layoutDocument.getValue(name, "ref");
-    if (!stored.empty()) {
-        const float value = std::strtof(stored.c_str(), nullptr);
-        ref = std::isfinite(value) ? value : 0;
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
+        const std::string stored = layoutDocument.getValue(name, "ref");
+        if (!stored.empty()) {
+            const float value = std::strtof(stored.c_str(), nullptr);
+            ref = std::isfinite(value) ? value : 0;
+        }
     }
     refRead = true;
     sphereShader.load();

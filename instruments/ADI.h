@@ -5,6 +5,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <cstdint>
 #include <string>
 
 // The attitude director indicator (layout section "ADI"): an attitude ball turned by roll and moved by pitch,
@@ -58,4 +59,6 @@ private:
     const sf::Texture* flagTexture = nullptr;
     // ref came from the layout, so writing it back keeps what the layout held.
     bool refRead = false;
+    // The layout document's generation when ref was read.
+    std::uint64_t layoutGeneration = 0;
 };

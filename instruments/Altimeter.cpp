@@ -103,6 +103,8 @@ bool Altimeter::load() {
         }
         needle.setTexture(&atlas);
         needle.setTextureRect(needlePart);
+        pneuFlag.setTexture(&atlas);
+        pneuFlag.setTextureRect(pneuPart);
     } else {
         const sf::Texture& face = loadGaugePicture("ALT", "gauges/f18/f18alt.png");
         setTexture(&face);
@@ -160,11 +162,9 @@ void Altimeter::drawF16(KIVOWindow& target) {
 
     const sf::Vector2f flagAt = shape.getPosition() + sf::Vector2f(218 * scaleX, 263 * scaleY);
     if (flightData.altimeterPneu) {
-        sf::RectangleShape flag({110 * scaleX, 45 * scaleY});
-        flag.setTexture(shape.getTexture());
-        flag.setTextureRect(pneuPart);
-        flag.setPosition(flagAt);
-        target.draw(flag);
+        pneuFlag.setSize({110 * scaleX, 45 * scaleY});
+        pneuFlag.setPosition(flagAt);
+        target.draw(pneuFlag);
     } else {
         drawFilledRect(target, flagAt, {115 * scaleX, 45 * scaleY}, sf::Color::Black);
     }

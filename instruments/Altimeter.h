@@ -32,4 +32,5 @@ private:
     sf::RectangleShape needleShadow;
     sf::RectangleShape altitudeDrum;
     sf::RectangleShape baroDrum;
+    sf::RectangleShape pneuFlag;
 };

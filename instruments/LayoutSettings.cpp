@@ -7,9 +7,10 @@
 
 namespace {
 
-template <typename Write> void saveSetting(Write write) {
+template <typename Write> void saveSetting(std::uint64_t loadedGeneration, Write write) {
     const auto held = layoutDocument.lock();
-    if (!layoutDocument.loaded() || layoutFileName.empty()) {
+    if (!layoutDocument.loaded() || layoutDocument.generation() != loadedGeneration ||
+        layoutFileName.empty()) {
         return;
     }
     write();
@@ -21,10 +22,12 @@ template <typename Write> void saveSetting(Write write) {
 
 } // namespace
 
-void saveExistingLayoutSetting(const std::string& section, const std::string& key, const std::string& text) {
-    saveSetting([&] { setExistingLayoutValue(section, key, text); });
+void saveExistingLayoutSetting(std::uint64_t loadedGeneration, const std::string& section,
+                               const std::string& key, const std::string& text) {
+    saveSetting(loadedGeneration, [&] { setExistingLayoutValue(section, key, text); });
 }
 
-void saveLayoutSetting(const std::string& section, const std::string& key, const std::string& text) {
-    saveSetting([&] { setLayoutValue(section, key, text); });
+void saveLayoutSetting(std::uint64_t loadedGeneration, const std::string& section, const std::string& key,
+                       const std::string& text) {
+    saveSetting(loadedGeneration, [&] { setLayoutValue(section, key, text); });
 }

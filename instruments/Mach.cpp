@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 constexpr float f16Design = 458;
 constexpr float f18Design = 512;
 constexpr float defaultRef = 238;
+// Both dials' scales end at this airspeed; the tables run on past it, where nothing is painted.
+constexpr float lastMark = 850;
 const sf::IntRect dialPart(0, 0, 458, 458);
 const sf::IntRect wheelPart(512, 0, 458, 458);
 const sf::IntRect discPart(0, 512, 458, 458);
@@ -45,7 +48,11 @@ const MachBand machBands[] = {{0.5f, 270, -12}, {0.6f, 220, 14.5f}, {0.7f, 185, 
 } // namespace
 
 Mach::Mach(const std::string& gaugeName) : Gauge(gaugeName) {
-    type = layoutDocument.getValue(name, "type") == "f18" ? 1 : 0;
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
+        type = layoutDocument.getValue(name, "type") == "f18" ? 1 : 0;
+    }
     const Segment* table = type == 1 ? f18Table : f16Table;
     for (int i = 0; i < 10; ++i) {
         NeedleSegment& entry = needleTable[i];
@@ -71,7 +78,7 @@ Mach::~Mach() {
     char text[16];
     const float whole = std::isfinite(ref) ? std::clamp(std::trunc(ref), -1e9f, 1e9f) : 0;
     std::snprintf(text, sizeof text, "%d", static_cast<int>(whole));
-    saveLayoutSetting(name, "ref", text);
+    saveLayoutSetting(layoutGeneration, name, "ref", text);
 }
 
 void Mach::setSize(float width, float height) {
@@ -110,12 +117,16 @@ void Mach::setPosition(float x, float y) {
 }
 
 bool Mach::load() {
-    if (type == 0) {
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
         // a layout without its own mark keeps the factory mark
         const std::string stored = layoutDocument.getValue(name, "ref");
-        if (stored != missingText && !stored.empty()) {
+        if (type == 0 && stored != missingText && !stored.empty()) {
             ref = getLayoutFloat(name, "ref");
         }
+    }
+    if (type == 0) {
         loadGaugePicture("MACH", "gauges/mach.png");
         loadGaugePicture("MACH_SETINDEX", "gauges/machmeter.png");
         if (!Gauge::load()) {
@@ -144,10 +155,16 @@ bool Mach::load() {
     return true;
 }
 
+float Mach::needleAngleAt(float kias) const {
+    return needleValueToAngle(std::isnan(kias) ? 0 : std::clamp(kias, 0.f, lastMark));
+}
+
 void Mach::updateMachWheel(float needleDegrees, float mach) {
     if (!(mach >= 0.5f)) {
         return;
     }
+    // the wheel stands still in the last band; an infinite Mach number would make its slope of 0 no number
+    mach = std::min(mach, std::end(machBands)[-1].from);
     const MachBand* band = machBands;
     for (const MachBand& candidate : machBands) {
         if (mach >= candidate.from) {
@@ -169,7 +186,7 @@ void Mach::draw(KIVOWindow* target) {
 }
 
 void Mach::drawF16(KIVOWindow& target) {
-    const float needleDegrees = needleValueToAngle(flightData.kias);
+    const float needleDegrees = needleAngleAt(flightData.kias);
     updateMachWheel(needleDegrees, flightData.mach);
     target.draw(shape);
     wheel.setTextureRect(wheelPart);
@@ -204,6 +221,6 @@ void Mach::drawF16(KIVOWindow& target) {
 void Mach::drawF18(KIVOWindow& target) {
     target.draw(shape);
     needle.setFillColor(sf::Color::White);
-    needle.setRotation(needleValueToAngle(flightData.kias) + 90);
+    needle.setRotation(needleAngleAt(flightData.kias) + 90);
     target.draw(needle);
 }

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <cstdint>
 #include <string>
 
 // The airspeed indicator (layout section MACH). The F-16 look turns a Mach wheel under a needle disc and
@@ -29,6 +30,8 @@ public:
     void setRef(float degrees) { ref = degrees; }
     // Turns the reference mark by degrees.
     void stepRef(float degrees) { ref += degrees; }
+    // The needle's angle at airspeed kias: held at the dial's last mark above it, 0 for no number.
+    float needleAngleAt(float kias) const;
     // The Mach wheel's turn as last drawn.
     float getMachWheelAngle() const { return machWheelAngle; }
 
@@ -44,4 +47,6 @@ private:
     sf::RectangleShape knob;
     float machWheelAngle = -80;
     float ref = 0;
+    // The layout document's generation when the gauge read its section.
+    std::uint64_t layoutGeneration = 0;
 };

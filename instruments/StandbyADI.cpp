@@ -33,7 +33,7 @@ StandbyADI::~StandbyADI() {
     if (cageRead) {
         char text[64];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(std::clamp(cage, -1e6f, 1e6f)));
-        saveLayoutSetting(name, "cage", text);
+        saveLayoutSetting(layoutGeneration, name, "cage", text);
     }
 }
 
@@ -72,7 +72,12 @@ bool StandbyADI::load() {
     offFlag.setTextureRect(flagPart);
     offFlag.setRotation(24);
 
-    const std::string stored = layoutDocument.getValue(name, "cage");
+    std::string stored;
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
+        stored = layoutDocument.getValue(name, "cage");
+    }
     if (stored == missingText) {
         cage = middleCage;
     } else {

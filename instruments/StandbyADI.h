@@ -5,6 +5,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <cstdint>
 #include <string>
 
 // The standby attitude indicator (layout section "STANDBYADI"): a ball drawn as a sphere on a black disc,
@@ -51,4 +52,6 @@ private:
     float symbolTravel = 0;
     // cage came from the layout, so writing it back keeps what the layout held.
     bool cageRead = false;
+    // The layout document's generation when cage was read.
+    std::uint64_t layoutGeneration = 0;
 };

@@ -87,6 +87,8 @@ void VVI::setSize(float width, float height) {
     if (type == f18Look) {
         scaleX = width / f18Design.x;
         scaleY = height / f18Design.y;
+        needle.setSize({f18NeedleSize.x * scaleX, f18NeedleSize.y * scaleY});
+        needle.setOrigin(f18NeedleOrigin.x * scaleX, f18NeedleOrigin.y * scaleY);
         return;
     }
     // a picture that did not load has no size to measure: keep the drawn one's
@@ -108,6 +110,7 @@ void VVI::setPosition(float x, float y) {
     } else {
         strip.setPosition(x + needleAt.x * scaleX, y + needleAt.y * scaleY);
     }
+    needle.setPosition(shape.getPosition() + shape.getSize() / 2.0f);
 }
 
 bool VVI::load() {
@@ -122,7 +125,7 @@ bool VVI::load() {
         const sf::Texture& face = loadGaugePicture("VVI", "gauges/f18/f18vvi.png");
         shape.setTexture(&face);
         shape.setTextureRect({0, 0, static_cast<int>(face.getSize().x), static_cast<int>(face.getSize().y)});
-        loadGaugePicture("F18_NEEDLE", "gauges/f18/f18needle.png");
+        needle.setTexture(&loadGaugePicture("F18_NEEDLE", "gauges/f18/f18needle.png"), true);
     }
     return Gauge::load();
 }
@@ -136,7 +139,7 @@ float VVI::tableAngle() const {
         return sign * needleValueToAngle(size);
     }
     const NeedleSegment* run = needleTable.data() + (rate >= 0 ? 0 : 4);
-    return sign * needleAngle(run, 4, size);
+    return sign * ::needleAngle(run, 4, size);
 }
 
 void VVI::draw(KIVOWindow* target) {
@@ -158,12 +161,8 @@ void VVI::draw(KIVOWindow* target) {
     }
     if (type == f18Look) {
         target->draw(shape);
-        angle = tableAngle();
-        sf::RectangleShape needle({f18NeedleSize.x * scaleX, f18NeedleSize.y * scaleY});
-        needle.setTexture(&getTexture("F18_NEEDLE"), true);
-        needle.setOrigin(f18NeedleOrigin.x * scaleX, f18NeedleOrigin.y * scaleY);
-        needle.setPosition(shape.getPosition() + shape.getSize() / 2.0f);
-        needle.setRotation(angle);
+        needleAngle = tableAngle();
+        needle.setRotation(needleAngle);
         target->draw(needle);
         return;
     }
@@ -174,17 +173,17 @@ void VVI::draw(KIVOWindow* target) {
     if (powered) {
         if ((flightData.powerBits & slideBit) != 0 && animation < 1) {
             animation = std::min(1.0f, animation + 0.2f);
-            angle = -(1 - animation) * 90;
+            needleAngle = -(1 - animation) * 90;
         } else {
-            angle = tableAngle();
+            needleAngle = tableAngle();
         }
     } else if (animation > 0) {
         animation = std::max(0.0f, animation - 0.2f);
-        angle = -(1 - animation) * 93;
+        needleAngle = -(1 - animation) * 93;
     } else {
         animation = 0;
-        angle = -93;
+        needleAngle = -93;
     }
-    strip.setRotation(angle);
+    strip.setRotation(needleAngle);
     target->draw(strip);
 }

@@ -29,7 +29,7 @@ public:
     // Where the "mlu" needle turns, in window pixels.
     sf::Vector2f getNeedlePivot() const { return strip.getPosition(); }
     // The needle angle drawn last frame (needle looks).
-    float getNeedleAngle() const { return angle; }
+    float getNeedleAngle() const { return needleAngle; }
 
 private:
     // The needle angle of the vertical speed by the climb or descent half of the table.
@@ -37,4 +37,8 @@ private:
 
     sf::RectangleShape strip;
     float animation = 0;
+    // The F/A-18 needle.
+    sf::RectangleShape needle;
+    // The needle's turn; the base's angle is the gauge's own turn, which its regions' hit tests use.
+    float needleAngle = 0;
 };

@@ -74,6 +74,31 @@ TEST(ConfigDocument, ClearedDocumentIsNotSaved) {
     EXPECT_EQ(folder.read("a.xml"), "<APPS><UI/></APPS>");
 }
 
+TEST(ConfigDocument, EveryLoadAndClearStartsANewGeneration) {
+    TempFolder folder;
+    folder.write("a.xml", "<APPS/>");
+    ConfigDocument document;
+    std::uint64_t seen = document.generation();
+    const auto changes = [&] {
+        const std::uint64_t now = document.generation();
+        const bool changed = now != seen;
+        seen = now;
+        return changed;
+    };
+    EXPECT_FALSE(changes());
+    document.load(folder.file("a.xml"));
+    EXPECT_TRUE(changes()) << "a load";
+    document.load(folder.file("a.xml"));
+    EXPECT_TRUE(changes()) << "a reload of the same file";
+    document.load(folder.file("missing.xml"));
+    EXPECT_TRUE(changes()) << "a failed load";
+    document.clear();
+    EXPECT_TRUE(changes()) << "a clear";
+    document.save(folder.file("b.xml"));
+    document.getValue("APPS", "UI");
+    EXPECT_FALSE(changes()) << "reads and saves leave it";
+}
+
 TEST(ConfigDocument, FailedRenameLeavesTargetAndNoTemporary) {
     TempFolder folder;
     // the target is a folder with a file in it, so the final rename fails after the temporary was written

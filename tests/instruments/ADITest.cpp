@@ -157,6 +157,28 @@ TEST_F(ADITest, IlsBarsOnlyInIlsModesAndMovedByDeviation) {
     }
 }
 
+TEST_F(ADITest, GlideSlopeBarRisesWithPositiveDeviationInBothLooks) {
+    const struct {
+        const char* type;
+        float deviation;
+        int row; // the bar's middle row, left of the localiser bar
+        sf::Color colour;
+    } cases[] = {{"", 0.005f, 225, barYellow}, // 34.4 design units above 259
+                 {"", -0.005f, 293, barYellow},
+                 {"<type>f18</type>", 0.005f, 244, sf::Color(255, 255, 0)}, // 2400 x 0.005 pixels above 256
+                 {"<type>f18</type>", -0.005f, 268, sf::Color(255, 255, 0)}};
+    flightData.navMode = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.deviation));
+        auto adi = loaded(c.type);
+        flightData.ilsVerticalBar = c.deviation;
+        const sf::Image shown = frame(*adi);
+        EXPECT_GT(countNear(shown, {170, c.row - 2, 60, 4}, c.colour), 150);
+        const int mirrored = 2 * (c.type[0] ? 256 : 259) - c.row;
+        EXPECT_LT(countNear(shown, {170, mirrored - 2, 60, 4}, c.colour), 20) << "not on the other side";
+    }
+}
+
 TEST_F(ADITest, RefRegionsStepOncePerPressWithinLimits) {
     auto adi = loaded("<ref>-13</ref>");
     ASSERT_GE(adi->getButtons().size(), 2u);

@@ -62,6 +62,20 @@ TEST_F(AOAGauge, WithoutSlideBitTapeFollowsAtOnceAndFlagShowsWhenPowerGoes) {
     }
 }
 
+TEST_F(AOAGauge, SecondLookTapeRunsOnBelowMinusTenDegrees) {
+    auto aoa = loaded("<type>mlu</type>");
+    flightData.powerBits = 0x2;
+    flightData.alpha = -10;
+    const sf::Image shown = frame(*aoa);
+    ASSERT_EQ(aoa->getTapeWindow().top, 838);
+    // The lower end of the window, where the marks of -15 and -16 degrees lie.
+    int marks = 0;
+    for (unsigned y = 96 + 221; y < 96 + 265; ++y) {
+        marks += shown.getPixel(140, y).r > 180 ? 1 : 0;
+    }
+    EXPECT_GT(marks, 2) << "the tape's marks, not its last row drawn out";
+}
+
 TEST_F(AOAGauge, TapeSlidesOutWhenPowerIsLostAndFlagShowsOnRecordDefaults) {
     auto aoa = loaded();
     for (int i = 0; i < 11; ++i) {

@@ -23,6 +23,19 @@ std::vector<sf::Color> area(const sf::Image& picture, sf::IntRect rect) {
     return pixels;
 }
 
+// The mean difference of the channels of two equally sized areas.
+double difference(const sf::Image& a, sf::IntRect inA, const sf::Image& b, sf::IntRect inB) {
+    double sum = 0;
+    for (int y = 0; y < inA.height; ++y) {
+        for (int x = 0; x < inA.width; ++x) {
+            const sf::Color p = a.getPixel(inA.left + x, inA.top + y);
+            const sf::Color q = b.getPixel(inB.left + x, inB.top + y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    }
+    return sum / (3.0 * inA.width * inA.height);
+}
+
 // The F-16 look drawn at half its design size: design unit u is window pixel u / 2.
 class F16Altimeter : public AltimeterGauge {
 protected:
@@ -113,11 +126,34 @@ TEST_F(AltimeterGauge, F18NeedleAndRollingDrum) {
     EXPECT_TRUE(whitish(at(0).getPixel(255, 256 - 150)));
 
     const sf::IntRect hundreds(196, 156, 46, 67);
-    EXPECT_EQ(area(at(950), hundreds), area(at(-50), hundreds)) << "9 rolls into 0 as on a drum";
     EXPECT_EQ(area(at(1350), hundreds), area(at(-650), hundreds));
     EXPECT_NE(area(at(1350), hundreds), area(at(1450), hundreds));
     const sf::IntRect tenThousands(102, 156, 46, 67);
     EXPECT_NE(area(at(5000), tenThousands), area(at(15000), tenThousands)) << "a zero shows its flag";
+}
+
+TEST_F(AltimeterGauge, F18HundredsRollFromNineIntoZero) {
+    // The needle crosses the hundreds' window from 900 to 1000 ft: a clear needle leaves the drum in view.
+    sf::Image clear;
+    clear.create(223, 35, sf::Color::Transparent);
+    ASSERT_TRUE(clear.saveToFile(folder.file("gauges/f18/f18altneedle.png")));
+    setLayout(section("ALT", placed(0, 0, 512, 512), "<type>f18</type>"));
+    Altimeter gauge("ALT");
+    ASSERT_TRUE(gauge.load());
+    const auto at = [&](float feet) {
+        flightData.baroAltitude = feet;
+        flightData.altCalReading = 2992;
+        return frame(gauge);
+    };
+    // Half way from 900 to 1000 ft the drum has turned half a row (34.5 pixels here): the 9 going out at the
+    // top is the lower part of 900's 9, and what comes in below is the upper part of 1000's 0, not the
+    // zero flag that follows the 9 of the digit rows.
+    const sf::Image nine = at(900);
+    const sf::Image rolling = at(950);
+    const sf::Image zero = at(1000);
+    EXPECT_LT(difference(rolling, {196, 156, 46, 32}, nine, {196, 190, 46, 32}), 12) << "9 going out";
+    EXPECT_LT(difference(rolling, {196, 191, 46, 32}, zero, {196, 156, 46, 32}), 12) << "0 coming in";
+    EXPECT_GT(difference(nine, {196, 156, 46, 67}, zero, {196, 156, 46, 67}), 12) << "the digits differ";
 }
 
 } // namespace

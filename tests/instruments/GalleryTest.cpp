@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,7 @@ struct Written {
     std::string section;
     std::string type;
     std::string size;
+    unsigned margin = 0; // picture pixels round the gauge
 };
 
 // Runs the gallery with arguments after --out into folder and returns what it says it wrote; fails the
@@ -43,6 +45,10 @@ std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::strin
         Written w;
         // the output file also takes what the graphics library says on the error stream
         if (fields >> w.file >> w.section >> w.type >> w.size && w.file.ends_with(".png")) {
+            std::string word;
+            if (fields >> word >> w.margin && word != "margin") {
+                w.margin = 0;
+            }
             written.push_back(w);
         }
     }
@@ -68,30 +74,34 @@ bool samePixels(const sf::Image& a, const sf::Image& b) {
 TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
     TempFolder folder;
     const std::vector<Written> written = runGallery(folder);
-    std::map<std::string, std::vector<sf::Image>> pictures;
+    std::map<std::pair<std::string, std::string>, std::vector<sf::Image>> pictures;
     for (const Written& w : written) {
         SCOPED_TRACE(w.file);
         sf::Image picture;
         ASSERT_TRUE(picture.loadFromFile(w.file)) << "a PNG";
-        const std::string size =
-            std::to_string(picture.getSize().x) + "x" + std::to_string(picture.getSize().y);
+        const std::string size = std::to_string(picture.getSize().x - 2 * w.margin) + "x" +
+                                 std::to_string(picture.getSize().y - 2 * w.margin);
         EXPECT_EQ(size, w.size);
         EXPECT_EQ(size, designSize(w.section, w.type));
         EXPECT_EQ(w.file.rfind(folder.file("out/" + w.section + "_"), 0), 0u) << "named <SECTION>_<case>.png";
-        pictures[w.section].push_back(picture);
+        pictures[{w.section, w.type}].push_back(picture);
     }
 
-    registerInstruments();
-    for (const std::string& section : GaugeFactory::sections()) {
-        if (!GaugeFactory::instance().hasCreator(section)) {
-            continue;
-        }
-        SCOPED_TRACE(section);
-        const std::vector<sf::Image>& shown = pictures[section];
+    // Every look of its own: one whose pictures never change would hide behind its section's other looks.
+    std::map<std::string, int> looks;
+    for (const auto& [look, shown] : pictures) {
+        SCOPED_TRACE(look.first + " " + look.second);
+        ++looks[look.first];
         ASSERT_GE(shown.size(), 2u);
         EXPECT_TRUE(std::any_of(shown.begin() + 1, shown.end(), [&](const sf::Image& other) {
             return !samePixels(shown.front(), other);
         })) << "the cases show different flight data";
+    }
+    registerInstruments();
+    for (const std::string& section : GaugeFactory::sections()) {
+        if (GaugeFactory::instance().hasCreator(section)) {
+            EXPECT_GT(looks[section], 0) << section;
+        }
     }
 }
 

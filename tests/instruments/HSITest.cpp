@@ -224,6 +224,36 @@ TEST_F(EHSIGauge, PoweredShowsCourseAndNoDataReplacesIt) {
     EXPECT_TRUE(near(frame(*hsi).getPixel(300, 280), sf::Color::Black));
 }
 
+TEST_F(EHSIGauge, RangeReadoutShowsWholeMilesAndTruncatedTenths) {
+    auto hsi = electronic(false);
+    const auto area = [&](float x, float w) {
+        const sf::Vector2f corner = design(x, 9);
+        return sf::IntRect(static_cast<int>(corner.x), static_cast<int>(corner.y),
+                           static_cast<int>(w * scale), static_cast<int>(66 * scale));
+    };
+    const sf::IntRect miles = area(13, 112);
+    const sf::IntRect hundreds = area(13, 37); // the leading zero
+    const sf::IntRect tenths = area(129, 40);
+    const auto at = [&](float distance) {
+        flightData.distanceToBeacon = distance;
+        return frame(*hsi);
+    };
+    const sf::Image reference = at(12.37f); // "012" and "3"
+    const struct {
+        float distance;
+        const sf::IntRect* readout;
+        bool same;
+    } cases[] = {{12.0f, &miles, true},       {12.99f, &miles, true},  {13.0f, &miles, false},
+                 {112.37f, &miles, false},    {5.31f, &tenths, true},  {7.0f, &hundreds, true},
+                 {112.37f, &hundreds, false}, {12.39f, &tenths, true}, {12.45f, &tenths, false},
+                 {12.2f, &tenths, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        EXPECT_EQ(sameRegion(reference, at(c.distance), *c.readout), c.same);
+    }
+    EXPECT_GT(brightness(reference, design(60, 40), 12), 0) << "the miles are drawn";
+}
+
 TEST_F(EHSIGauge, NavigationModeChoosesLabels) {
     auto hsi = electronic(false);
     const struct {

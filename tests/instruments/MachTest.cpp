@@ -33,18 +33,25 @@ TEST_F(MachMeter, NeedleTablesOfBothLooks) {
                  {"", 90.1f, 25},
                  {"", 150, 92.088f},
                  {"", 400, 229.368f},
-                 {"", 2000, 539.268f},
-                 {"", 5000, 539.268f},
+                 {"", 850, 343.769f},
+                 {"", 2000, 343.769f},
+                 {"", INFINITY, 343.769f},
+                 {"", NAN, 0},
                  {"f18", 150, 119.342f},
                  {"f18", 300, 240.920f},
-                 {"f18", 1000, 383.858f},
-                 {"f18", 1200, 383.858f}};
+                 {"f18", 850, 353.859f},
+                 {"f18", 1000, 353.859f},
+                 {"f18", -INFINITY, 0},
+                 {"f18", NAN, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.kias));
         setLayout(section("MACH", placed(0, 0, 458, 458), std::string("<type>") + c.type + "</type>"));
         Mach mach("MACH");
-        EXPECT_NEAR(mach.needleValueToAngle(c.kias), c.angle, 2e-3);
+        EXPECT_NEAR(mach.needleAngleAt(c.kias), c.angle, 2e-3) << "the needle rests at the dial's last mark";
     }
+    // The table itself runs on as built.
+    setLayout(section("MACH", placed(0, 0, 458, 458)));
+    EXPECT_NEAR(Mach("MACH").needleValueToAngle(2000), 539.268f, 2e-3);
 }
 
 TEST_F(MachMeter, F16NeedleAndWheelFollowAirspeedAndMach) {
@@ -64,7 +71,8 @@ TEST_F(MachMeter, F16NeedleAndWheelFollowAirspeedAndMach) {
     const struct {
         float mach;
         float wheel; // beyond the needle angle 92.088 of 150 kt; nan: unchanged
-    } wheels[] = {{0.45f, NAN}, {0.5f, 67 + 12}, {0.6f, 67 - 14.5f}, {0.95f, 67 - 82.5f}, {1.5f, -74}};
+    } wheels[] = {{0.45f, NAN}, {0.5f, 67 + 12}, {0.6f, 67 - 14.5f}, {0.95f, 67 - 82.5f},
+                  {1.5f, -74},  {NAN, NAN},      {INFINITY, -74}};
     flightData.kias = 150;
     for (const auto& w : wheels) {
         SCOPED_TRACE(w.mach);

@@ -106,6 +106,31 @@ TEST_F(StandbyADITest, BallFollowsPitchAndRollAndFlagItsBit) {
     EXPECT_GT(countNear(frame(*adi), flagArea, sf::Color(222, 52, 32)), 2000);
 }
 
+// Near the window's rim the sphere reaches past the sides of the ball strip; the sky must run on up to the
+// window's edge there, with no black between them.
+TEST_F(StandbyADITest, SkyReachesTheWindowRimAtAnyBank) {
+    auto adi = loaded();
+    ASSERT_TRUE(adi->hasSphere());
+    for (float roll : {20.f, 45.f}) {
+        flightData.roll = roll;
+        const sf::Image shown = frame(*adi);
+        // Rays on the sky's side of the ball, clear of the pitch ladder's lines and numbers.
+        for (float fromUp : {-80.f, -70.f, -60.f, 60.f, 70.f, 80.f}) {
+            SCOPED_TRACE("roll " + std::to_string(roll) + " ray " + std::to_string(fromUp));
+            const float a = (fromUp - roll) * 3.14159265f / 180;
+            int edge = 0; // the first pixel outward that is not sky
+            for (float r = 80; r < 104 && edge == 0; r += 0.5f) {
+                const sf::Color c = shown.getPixel(static_cast<unsigned>(centre.x + r * std::sin(a)),
+                                                   static_cast<unsigned>(centre.y - r * std::cos(a)));
+                if (brightness(c) < 90) {
+                    edge = brightness(c);
+                }
+            }
+            EXPECT_GT(edge, 40) << "the window's rim, not a black sliver, ends the sky";
+        }
+    }
+}
+
 TEST_F(StandbyADITest, CageIsSavedIntoALoadedLayoutOnlyAfterItWasRead) {
     const std::string placement = placed(0, 0, 220, 220);
     loadLayoutFile(section("STANDBYADI", placement));

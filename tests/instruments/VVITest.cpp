@@ -99,6 +99,33 @@ TEST_F(VVIGauge, DialNeedleSwingsInWithPowerAndDropsOutWithoutData) {
     EXPECT_TRUE(near(dropped.getPixel(255 + 8, 382 + 150), sf::Color::White, 40)) << "pointing down";
 }
 
+// The needle's turn is the needle's own: the gauge and its regions stay unturned.
+TEST_F(VVIGauge, NeedleTurnLeavesTheRegionsInPlace) {
+    folder.write("gauges/VVI.xml", "<Gauge><type name=\"mlu\"><buttons><button name=\"VviTest\">10,10,60,60"
+                                   "</button></buttons></type><type name=\"f18\"><buttons><button "
+                                   "name=\"VviTest\">10,10,60,60</button></buttons></type></Gauge>");
+    for (const char* look : {"mlu", "f18"}) {
+        SCOPED_TRACE(look);
+        flightData.dataValid = false;
+        flightData.verticalSpeed = 3000;
+        auto vvi = loaded(look, 342, 512);
+        ASSERT_EQ(vvi->getButtons().size(), 1u);
+        frame(*vvi);
+        ASSERT_LT(vvi->getNeedleAngle(), -45);
+        const GaugeButton& region = vvi->getButtons()[0];
+        pointer = {region.x + 3, region.y + region.h - 3};
+        leftDown = true;
+        sent.clear();
+        // a held region fires, or re-arms and then fires, once past the regions' repeat time
+        for (int i = 0; i < 2 && sent.empty(); ++i) {
+            now += sf::seconds(1);
+            vvi->handleButtons();
+        }
+        leftDown = false;
+        EXPECT_EQ(sent, std::vector<std::string>{"VviTest"});
+    }
+}
+
 // A look whose picture is missing keeps the scale of the drawn picture instead of dividing by its zero size.
 TEST_F(VVIGauge, DialWithoutItsPictureKeepsItsDesignScale) {
     std::filesystem::remove(folder.file("gauges/vvi_a.png"));

@@ -15,6 +15,8 @@ struct GalleryCase {
     std::function<void(FlightDataRecord&)> fly{}; // sets the flight data the picture shows
     int frames = 1;                               // frames drawn before the picture is taken (animations)
     std::string extra{};                          // more layout children of the section, as XML text
+    unsigned margin =
+        0; // pixels of picture round the gauge, for what it draws outside its rectangle (a bezel)
 };
 
 // Every case, in registration order.

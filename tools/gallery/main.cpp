@@ -137,8 +137,8 @@ std::optional<std::vector<Shot>> layoutShots(const std::string& path) {
     return shots;
 }
 
-// Makes the layout document hold the shot's section alone, drawn at (0, 0) on the window "KIVO"; false with
-// a message when it cannot. size is the gauge's size in pixels.
+// Makes the layout document hold the shot's section alone, drawn on the window "KIVO" at (0, 0) or inside its
+// case's margin; false with a message when it cannot. size is the gauge's size in pixels.
 bool prepareLayout(const Shot& shot, sf::Vector2u& size) {
     const GalleryCase& galleryCase = shot.galleryCase;
     const std::string& section = galleryCase.section;
@@ -150,8 +150,8 @@ bool prepareLayout(const Shot& shot, sf::Vector2u& size) {
     }
     setLayoutValue(section, "window", "KIVO");
     setLayoutValue(section, "visible", "true");
-    setLayoutValue(section, "posx", "0");
-    setLayoutValue(section, "posy", "0");
+    setLayoutValue(section, "posx", std::to_string(galleryCase.margin));
+    setLayoutValue(section, "posy", std::to_string(galleryCase.margin));
     if (shot.sectionXml.empty() && !galleryCase.type.empty()) {
         setLayoutValue(section, "type", galleryCase.type);
     }
@@ -191,7 +191,8 @@ bool prepareLayout(const Shot& shot, sf::Vector2u& size) {
 }
 
 // Builds the shot's gauges, flies its case and draws its frames; the last frame is read back.
-std::optional<sf::Image> render(const Shot& shot, sf::Vector2u size) {
+std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
+    const sf::Vector2u size = gaugeSize + sf::Vector2u(2, 2) * shot.galleryCase.margin;
     const std::unique_ptr<KIVOWindow> window =
         createWindow("KIVO", size.x, size.y, false, false, true, false, false);
     // every look registers its pictures under the shared keys, so no look may find another's
@@ -283,7 +284,11 @@ int main(int argc, char** argv) {
         }
         std::cout << file << " " << galleryCase.section << " "
                   << (galleryCase.type.empty() ? "default" : galleryCase.type) << " " << size.x << "x"
-                  << size.y << std::endl;
+                  << size.y;
+        if (galleryCase.margin > 0) {
+            std::cout << " margin " << galleryCase.margin;
+        }
+        std::cout << std::endl;
     }
     layoutDocument.clear();
     return exitCode;

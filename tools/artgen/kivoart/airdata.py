@@ -138,6 +138,7 @@ MACH_CELLS = {"dial": (0, 0, 458, 458), "wheel": (512, 0, 458, 458), "disc": (0,
               "needle": (512, 512, 458, 458)}
 MACH_C = 229
 WHEEL_R = 150
+WHEEL_HOLE = 90  # the wheel and the disc are rings; the face shows inside them
 
 
 @picture("gauges/mach.png", 1024, 1024, cells=MACH_CELLS)
@@ -160,14 +161,21 @@ def mach_atlas(ctx):
         x, y = v.polar(c, c, 172, airspeed_angle(F16_ASI, kt))
         v.text(ctx, str(kt), x, y, 21)
     v.text(ctx, "0", *v.polar(c, c, 172, 0), 21)
+    # the legends sit on the fixed face inside the wheel's ring, so they stay upright as the needle turns
+    v.text(ctx, "MACH", c, c - 52, 13)
+    v.text(ctx, "KNOTS", c, c + 52, 13)
 
     # wheel: Mach numbers turned so that the one read lies under the needle
     ox = 512
     ctx.save()
     ctx.translate(ox, 0)
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     ctx.arc(c, c, WHEEL_R, 0, 2 * math.pi)
+    ctx.new_sub_path()
+    ctx.arc(c, c, WHEEL_HOLE, 0, 2 * math.pi)
     v.colour(ctx, v.rgb(22, 22, 23))
     ctx.fill()
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
     for i in range(10, 29):
         m = i * 0.05
         a = mach_wheel_degrees(m)
@@ -177,12 +185,15 @@ def mach_atlas(ctx):
             radial_text(ctx, label, c, c, 116, a, 19)
     ctx.restore()
 
-    # needle disc: black, with a window on the needle's line through which the wheel is read
+    # needle disc: a black ring over the wheel, with a window on the needle's line through which the wheel
+    # is read, and open in the middle where the face's legends show
     oy = 512
     ctx.save()
     ctx.translate(0, oy)
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     ctx.arc(c, c, WHEEL_R + 2, 0, 2 * math.pi)
+    ctx.new_sub_path()
+    ctx.arc(c, c, WHEEL_HOLE, 0, 2 * math.pi)
     ctx.new_sub_path()
     ctx.arc(c, c, 147, math.radians(-90 - 17), math.radians(-90 + 17))
     ctx.arc_negative(c, c, 98, math.radians(-90 + 19), math.radians(-90 - 19))
@@ -196,12 +207,11 @@ def mach_atlas(ctx):
     v.colour(ctx, v.MARKING)
     ctx.set_line_width(2)
     ctx.stroke()
-    ctx.arc(c, c, WHEEL_R + 1, 0, 2 * math.pi)
-    v.colour(ctx, v.rgb(70, 70, 72))
-    ctx.set_line_width(2)
-    ctx.stroke()
-    v.text(ctx, "MACH", c, c - 80, 13)
-    v.text(ctx, "KNOTS", c, c + 70, 13)
+    for r in (WHEEL_R + 1, WHEEL_HOLE + 1):
+        ctx.arc(c, c, r, 0, 2 * math.pi)
+        v.colour(ctx, v.rgb(70, 70, 72))
+        ctx.set_line_width(2)
+        ctx.stroke()
     ctx.restore()
 
     # needle: white, pointing up from the centre of its cell

@@ -87,10 +87,10 @@ def aoa(ctx):
     ctx.restore()
 
 
-def aoa_tape(ctx, zero_row, per_degree, bands, numbers_every=5):
+def aoa_tape(ctx, zero_row, per_degree, bands, numbers_every=5, height=1024):
     """An AOA tape whose value at the window's middle row is (zero_row - row) / per_degree, high angles
     at the top; the coloured bands mark the approach angles."""
-    width, height = 89, 1024
+    width = 89
     colour(ctx, TAPE)
     ctx.paint()
 
@@ -130,10 +130,16 @@ def aoa_strip(ctx):
     aoa_tape(ctx, 420.5 + 271 / 2.0, 15.2, AOA_BANDS)
 
 
-@picture("gauges/aoastrip_mlu.png", 89, 1024)
+# The second look's open scale needs more rows than the first's: its 271-row window reaches row 1109 at
+# -10 degrees.
+AOA_MLU_HEIGHT = 1152
+
+
+@picture("gauges/aoastrip_mlu.png", 89, AOA_MLU_HEIGHT)
 def aoa_strip_mlu(ctx):
-    """Second-look AOA tape: T = 626 - 21.2 alpha, an open scale with half-degree marks."""
-    aoa_tape(ctx, 626 + 271 / 2.0, 21.2, ((11, 15, APPROACH_GREEN), (15, 25, rgb(200, 40, 36))))
+    """Second-look AOA tape: T = 626 - 21.2 alpha, an open scale with half-degree marks, down to -11 degrees."""
+    aoa_tape(ctx, 626 + 271 / 2.0, 21.2, ((11, 15, APPROACH_GREEN), (15, 25, rgb(200, 40, 36))),
+             height=AOA_MLU_HEIGHT)
 
 
 # VVI tape -------------------------------------------------------------------------------------

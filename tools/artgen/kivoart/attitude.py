@@ -221,7 +221,12 @@ def f18_adi_off(ctx):
 # The standby ADI: 220 x 220 design units on a 490-pixel face.
 STD_SCALE = 490 / 220.0
 STD_CENTRE = (245, 245)
-STD_WINDOW = 50 * STD_SCALE
+# The window is a little narrower than the 100-unit ball strip, so that at any bank the strip's sides, which
+# the sphere's stretch near the rim reaches past, stay behind the face.
+STD_WINDOW = 47 * STD_SCALE
+STD_BALL_X = 515
+# Sky and ground run on this many pixels either side of the ball's cell: the stretch samples just past it.
+STD_BLEED = 12
 STD_CELLS = {
     "face": (0, 0, 490, 490),
     "roll ring": (0, 490, 490, 490),
@@ -280,12 +285,15 @@ def standby_adi(ctx):
     v.bank_scale(ctx, cx, cy, 139, 14, 3.5)
     ctx.restore()
 
-    # Ball strip: 100 x 512 design units, the horizon in its middle, 256 / 57.3 units a degree.
+    # Ball strip: 100 x 512 design units, the horizon in its middle, 256 / 57.3 units a degree; drawn wider by
+    # the bleed and centred on its cell.
     ctx.save()
-    ctx.translate(515, 0)
+    ctx.rectangle(STD_BALL_X - STD_BLEED, 0, 227 + 2 * STD_BLEED, 1024)
+    ctx.clip()
+    ctx.translate(STD_BALL_X - STD_BLEED, 0)
     ctx.scale(227 / 100.0, 1024 / 512.0)
-    v.attitude_ball(ctx, 100, 512, 256, 256 / 57.29578 / 2.0, wrap=False, lines=(13, 6), number_offset=22,
-                    number_size=6.5, line_width=1.2)
+    v.attitude_ball(ctx, 100 + 2 * STD_BLEED * 100 / 227.0, 512, 256, 256 / 57.29578 / 2.0, wrap=False,
+                    lines=(13, 6), number_offset=22, number_size=6.5, line_width=1.2)
     ctx.restore()
 
     v.warning_flag(ctx, (756, 14, 141, 477), "OFF", size=60)

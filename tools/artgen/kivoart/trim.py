@@ -91,12 +91,13 @@ def _plate(ctx, rect):
     ctx.clip()
 
 
-def _trim_scale(ctx, cx, cy, r, start, end, labels):
+def _trim_scale(ctx, cx, cy, r, start, end, labels, rim=10, label_points=None):
     """A dial of eleven ticks from start to end (degrees clockwise from twelve), the middle one long, with
-    labels at its ends and middle, on a black half disc behind the arc."""
+    labels at its ends and middle (inside the arc, or at label_points), on a black half disc reaching rim
+    beyond the arc."""
     lo, hi = sorted((start, end))
     ctx.move_to(*v.polar(cx, cy, 14, lo))
-    ctx.arc(cx, cy, r + 10, math.radians(lo - 90 - 8), math.radians(hi - 90 + 8))
+    ctx.arc(cx, cy, r + rim, math.radians(lo - 90 - 8), math.radians(hi - 90 + 8))
     ctx.close_path()
     ctx.arc(cx, cy, 16, 0, 2 * math.pi)
     v.colour(ctx, v.rgb(14, 14, 14))
@@ -105,8 +106,9 @@ def _trim_scale(ctx, cx, cy, r, start, end, labels):
         a = start + (end - start) * i / 10.0
         length = 14 if i in (0, 5, 10) else 8
         v.ticks(ctx, cx, cy, r, a, a, 1, length, 2.5 if i in (0, 5, 10) else 1.8)
-    for a, label in zip((start, (start + end) / 2.0, end), labels):
-        x, y = v.polar(cx, cy, r - 26, a)
+    if label_points is None:
+        label_points = [v.polar(cx, cy, r - 26, a) for a in (start, (start + end) / 2.0, end)]
+    for (x, y), label in zip(label_points, labels):
         v.text(ctx, label, x, y, 11)
 
 
@@ -132,9 +134,12 @@ def trim(ctx):
     v.text(ctx, "TRIM", 256 + 40, 38, 12)
     ctx.restore()
 
-    # Yaw: a knob whose pointer reads against an L / R scale.
+    # Yaw: a knob whose pointer reads against an L / R scale; the gauge turns it anticlockwise, towards L, as
+    # the trim grows. The knob covers the middle of the dial, so the labels stand outside the arc.
     _plate(ctx, (0, 256, 229, 256))
-    _trim_scale(ctx, 80, 256 + 170, 74, -90, 90, ("L", "0", "R"))
+    yx, yy, yr = 80, 256 + 170, 64
+    _trim_scale(ctx, yx, yy, yr, -90, 90, ("L", "0", "R"), rim=8,
+                label_points=((yx - yr + 6, yy + 16), (yx, yy - yr - 12), (yx + yr - 6, yy + 16)))
     v.text(ctx, "YAW TRIM", 80, 256 + 60, 13)
     v.text(ctx, "TRIM/AP", 160, 256 + 24, 10)
     ctx.restore()

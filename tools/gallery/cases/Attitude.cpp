@@ -35,6 +35,7 @@ auto speedBrake(float position, std::uint32_t power) {
     };
 }
 
+// A positive yaw trim turns the pointer and moves the bar to the left.
 auto trims(float pitch, float roll, float yaw) {
     return [pitch, roll, yaw](FlightDataRecord& data) {
         data.powerBits = 0x1;
@@ -76,8 +77,11 @@ static GalleryCases cases{
     {.section = "TRIMPITCH", .name = "digital_nose_down", .type = "digital", .fly = trims(-0.2f, 0, 0)},
     {.section = "TRIMROLL", .name = "neutral", .fly = trims(0, 0, 0)},
     {.section = "TRIMROLL", .name = "right", .fly = trims(0, 0.25f, 0)},
+    {.section = "TRIMROLL", .name = "digital_neutral", .type = "digital", .fly = trims(0, 0.003f, 0)},
     {.section = "TRIMROLL", .name = "digital_left", .type = "digital", .fly = trims(0, -0.3f, 0)},
     {.section = "TRIMYAW", .name = "neutral", .fly = trims(0, 0, 0)},
-    {.section = "TRIMYAW", .name = "left", .fly = trims(0, 0, -0.2f)},
-    {.section = "TRIMYAW", .name = "digital_right", .type = "digital", .fly = trims(0, 0, 0.25f)},
+    {.section = "TRIMYAW", .name = "left", .fly = trims(0, 0, 0.2f)},
+    {.section = "TRIMYAW", .name = "right", .fly = trims(0, 0, -0.3f)},
+    {.section = "TRIMYAW", .name = "digital_left", .type = "digital", .fly = trims(0, 0, 0.25f)},
+    {.section = "TRIMYAW", .name = "digital_right", .type = "digital", .fly = trims(0, 0, -0.25f)},
 };

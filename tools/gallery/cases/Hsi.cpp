@@ -54,6 +54,8 @@ static GalleryCases cases{
      .type = "electronic",
      .fly = fly(offCourse),
      .frames = 60,
-     .extra = "<bezel>true</bezel>"},
+     .extra = "<bezel>true</bezel>",
+     // the bezel reaches about 230 pixels beyond the gauge's rectangle
+     .margin = 240},
     {.section = "HSI", .name = "ehsi_no_data", .type = "electronic", .fly = fly(flagged), .frames = 2},
 };
