@@ -11,6 +11,7 @@
 #include "platform/linux/X11Display.h"
 
 #include "WaitFor.h"
+#include "WindowCloseRequest.h"
 
 #include <SFML/Graphics/View.hpp>
 #include <X11/Xatom.h>
@@ -320,15 +321,7 @@ TEST(WindowEvents, CloseFocusAndResizeAreTakenOffTheQueue) {
         });
     };
 
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = handle;
-    message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, handle, False, NoEventMask, &message);
-    XSync(x, False);
+    askWindowToClose(x, handle);
     EXPECT_TRUE(until([&] { return window->takeCloseRequest(); }));
     EXPECT_FALSE(window->takeCloseRequest()) << "one request is taken once";
     EXPECT_TRUE(window->isOpen()) << "the client decides whether to close";

@@ -4,6 +4,7 @@
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
+#include "WindowCloseRequest.h"
 #include "tests/simlink/SimDoubleFixture.h"
 
 #include "foundation/ConfigDocument.h"
@@ -507,17 +508,7 @@ TEST_F(Client, WindowSystemCloseAndFocusedRightClickAsk) {
     const platform::X11DisplayPtr display = platform::openX11Display();
     ASSERT_TRUE(display);
     Display* x = display.get();
-    const auto requestClose = [x](Window target) {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = target;
-        message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x, target, False, NoEventMask, &message);
-        XSync(x, False);
-    };
+    const auto requestClose = [x](Window target) { askWindowToClose(x, target); };
     const auto rightClick = [&](Window target, bool focus) {
         XSetInputFocus(x, focus ? target : None, RevertToNone, CurrentTime);
         XWarpPointer(x, None, target, 0, 0, 0, 0, 50, 50);
