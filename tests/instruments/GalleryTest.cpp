@@ -93,8 +93,9 @@ TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
         SCOPED_TRACE(look.first + " " + look.second);
         ++looks[look.first];
         ASSERT_GE(shown.size(), 2u);
-        EXPECT_TRUE(std::any_of(shown.begin() + 1, shown.end(), [&](const sf::Image& other) {
-            return !samePixels(shown.front(), other);
+        const sf::Image& first = shown.front();
+        EXPECT_TRUE(std::any_of(shown.begin() + 1, shown.end(), [&first](const sf::Image& other) {
+            return !samePixels(first, other);
         })) << "the cases show different flight data";
     }
     registerInstruments();
