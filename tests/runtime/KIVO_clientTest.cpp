@@ -1,6 +1,7 @@
 #include "runtime/KIVO_client.h"
 
 #include "InputTestDisplay.h"
+#include "Sanitizers.h"
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
@@ -35,15 +36,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIVO_HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef KIVO_HAS_ADDRESS_SANITIZER
-#define KIVO_HAS_ADDRESS_SANITIZER 0
-#endif
 
 namespace {
 
@@ -471,10 +463,10 @@ TEST_F(Client, CommandBindingNamingNoCommandDoesNothing) {
 
 // Every pointer move over a display window is an event on its queue; one left there is kept for good.
 TEST_F(Client, PointerMovesOverADisplayWindowDoNotPileUp) {
-#if defined(__SANITIZE_ADDRESS__) || KIVO_HAS_ADDRESS_SANITIZER
-    // the address sanitizer keeps freed memory in quarantine, so resident size says nothing about leaks
-    GTEST_SKIP() << "resident memory is not measurable under the address sanitizer";
-#endif
+    if (underAddressSanitizer) {
+        // its quarantine keeps freed memory, so resident size says nothing about events kept
+        GTEST_SKIP() << "resident memory is not measurable under the address sanitizer";
+    }
     configure(remoteClient());
     useLayout("<WINDOWS>" + windowXml("KIVO", 200, 200, "<visible>true</visible>") + "</WINDOWS>");
     client.start();

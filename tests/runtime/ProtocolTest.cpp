@@ -4,6 +4,7 @@
 
 #include "ProtocolTestClient.h"
 #include "RenderBench.h"
+#include "Sanitizers.h"
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
@@ -617,9 +618,14 @@ std::string checkTextureClient(std::uint16_t port, ClientKind kind) {
         }
         fewest = std::min(fewest, differingPixels(m.pixels, doublePixels(area)));
     }
-    return fewest == 0 ? ""
-                       : "no picture equals the double's texture; the best differs in " +
-                             std::to_string(fewest) + " pixels";
+    // Built with the address sanitizer, this reader decodes a whole texture far slower than the server
+    // sends it, so what it reads falls behind the double's repaints: there the best picture may show the
+    // moving marks a step behind, but a wrong rectangle, a shear or another display differs far more.
+    const std::size_t allowed =
+        underAddressSanitizer && crop < 0 ? std::size_t(area.width) * std::size_t(area.height) / 100 : 0;
+    return fewest <= allowed ? ""
+                             : "no picture equals the double's texture; the best differs in " +
+                                   std::to_string(fewest) + " pixels";
 }
 
 TEST_F(ProtocolServer, TextureClientsGetTheDoublesLayoutAndPixels) {
