@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -12,12 +13,26 @@ struct X11DisplayCloser {
 };
 using X11DisplayPtr = std::unique_ptr<Display, X11DisplayCloser>;
 
-// A connection of our own, opened after Xlib's thread support is on. Callers keep one per call or
-// sequence: a connection that outlives its X server ends the process in Xlib's I/O error handler.
-// name empty or null means $DISPLAY.
+// The process's X error handler outside any trap. Xlib's own ends the process on any error, and the
+// graphics library walks and queries windows on its own connection: a window that went away meanwhile (a
+// display window closed on one thread while another draws) must not end the program. Written out, as
+// Xlib's own would, but not fatal.
+inline int reportX11Error(Display* display, XErrorEvent* error) {
+    char text[160] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error ignored: %s (request %d)\n", text, int(error->request_code));
+    return 0;
+}
+
+// A connection of our own, opened after Xlib's thread support is on and the error handler above is set.
+// Callers keep one per call or sequence: a connection that outlives its X server ends the process in Xlib's
+// I/O error handler. name empty or null means $DISPLAY.
 inline X11DisplayPtr openX11Display(const char* name = nullptr) {
     static std::once_flag threads;
-    std::call_once(threads, [] { XInitThreads(); });
+    std::call_once(threads, [] {
+        XInitThreads();
+        XSetErrorHandler(reportX11Error);
+    });
     return X11DisplayPtr(XOpenDisplay(name));
 }
 

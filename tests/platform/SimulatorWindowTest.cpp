@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/linux/X11Display.h"
+
 namespace {
 
 // A private X server made $DISPLAY, and a connection to it for making windows.
@@ -126,6 +128,28 @@ TEST_F(SimulatorWindow, WindowManagerIsAskedToActivate) {
         }
     }
     EXPECT_TRUE(asked);
+}
+
+} // namespace
+
+namespace {
+
+// Outside any trap, an X error on any connection (a library's own, looking at a window that just went away)
+// is written out and the process goes on; Xlib's own handler would end it.
+TEST_F(SimulatorWindow, AnErrorOutsideATrapDoesNotEndTheProcess) {
+    const platform::X11DisplayPtr ours = platform::openX11Display();
+    ASSERT_TRUE(ours);
+    const Window gone = makeWindow("other", "Other");
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(XQueryTree(display, gone, &root, &parent, &children, &count), 0);
+    XSync(display, False);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("X error ignored: BadWindow"), std::string::npos);
 }
 
 } // namespace
