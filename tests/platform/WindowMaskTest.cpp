@@ -34,9 +34,7 @@ protected:
         }
     }
 
-    // -noreset: each platform call has a connection of its own, and a server that resets when its last
-    // client leaves refuses the next one for a moment
-    XvfbServer server{{"-noreset", "-screen", "0", "640x480x24"}};
+    XvfbServer server{{"-screen", "0", "640x480x24"}};
     Display* display = nullptr;
     Window window = 0;
 };

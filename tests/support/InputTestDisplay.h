@@ -14,9 +14,7 @@
 // Starts the server once and makes it DISPLAY, and the test program's display, for the rest of the
 // program; false when it did not start. Call it before anything else in the program uses a display.
 inline bool useInputTestDisplay() {
-    // -noreset: connections come and go with every injection, and a server that resets when its last
-    // client leaves refuses the next one for a moment.
-    static XvfbServer server({"-noreset", "-screen", "0", "1024x768x24"});
+    static XvfbServer server({"-screen", "0", "1024x768x24"});
     static const bool ready = [] {
         if (server.name().empty()) {
             return false;

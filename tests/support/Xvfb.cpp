@@ -14,7 +14,10 @@ XvfbServer::XvfbServer(const std::vector<std::string>& arguments) {
     if (::pipe(fds) != 0) {
         return;
     }
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"};
+    // -noreset: a test's connections come and go, and a server that resets when its last client leaves
+    // refuses the next one for a moment.
+    std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-nolisten", "tcp",        "-noreset"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
     for (auto& a : argv) {
