@@ -167,6 +167,7 @@ void KIVO_client::start() {
     dataExtractionNeeded = false;
     status = ClientStopped;
     frameCount = 0;
+    drawnArrival = 0;
     rightButtonHeld.clear();
     setCallbackRouteSource([this] {
         const ClientSettings current = getSettings();
@@ -516,6 +517,7 @@ void KIVO_client::renderWindows() {
     SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
     const RegionInputFrame regions;
     const KeyboardFrame keys;
+    std::int64_t uploadedArrival = 0;
     for (const auto& [name, window] : windows) {
         window->pollEvents();
         window->pollKeys();
@@ -524,6 +526,7 @@ void KIVO_client::renderWindows() {
             // the texture connection may be making the buffer and the texture just now
             std::lock_guard lock(textureMutex);
             extractor.uploadPixelBuffer();
+            uploadedArrival = pixelBufferArrival;
         }
         for (const std::unique_ptr<Gauge>& gauge : gauges) {
             gauge->draw(window.get());
@@ -532,6 +535,9 @@ void KIVO_client::renderWindows() {
         if (askToClose(*window)) {
             break;
         }
+    }
+    if (remote) {
+        drawnArrival.store(uploadedArrival);
     }
     ++frameCount;
 }
@@ -741,6 +747,10 @@ void KIVO_client::startRemote() {
         std::lock_guard lock(receivedMutex);
         receivedTextureInfo.reset();
         receivedDtc.reset();
+    }
+    {
+        std::lock_guard lock(textureMutex);
+        pixelBufferArrival = 0;
     }
     if (dataExtractionNeeded) {
         flightThread = std::thread(&KIVO_client::flightDataThread, this);
@@ -974,6 +984,9 @@ bool KIVO_client::receiveTextureMessage() {
     SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
     const std::optional<MessageKind> kind = messageKind(packet);
     if (kind == MessageKind::texture) {
+        const std::int64_t arrived = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count();
         // Under the texture lock: the frame thread uploads this buffer, and a data server of this process
         // frees it when it stops.
         std::lock_guard lock(textureMutex);
@@ -983,9 +996,11 @@ bool KIVO_client::receiveTextureMessage() {
         const bool fits =
             capacity > 0 &&
             static_cast<std::int64_t>(announcedTextureSize) * announcedTextureSize * 4 == capacity;
-        if (fits && decodeTextureMessage(packet, extractor.pixelBuffer(), capacity) == capacity &&
-            getSettings().sync) {
-            extractor.uploadPixelBuffer();
+        if (fits && decodeTextureMessage(packet, extractor.pixelBuffer(), capacity) == capacity) {
+            pixelBufferArrival = arrived;
+            if (getSettings().sync) {
+                extractor.uploadPixelBuffer();
+            }
         }
     } else if (kind == MessageKind::status) {
         std::string text;

@@ -94,6 +94,9 @@ public:
     bool isFrameThreadRunning() const { return frameThreadActive.load(); }
     // The number of frames drawn since start.
     std::uint64_t framesDrawn() const { return frameCount.load(); }
+    // Remote mode: when the last byte of the texture message the last drawn frame showed was read, in
+    // steady_clock nanoseconds since its epoch; 0 before the first. Lets a bench time texture latency.
+    std::int64_t drawnTextureArrival() const { return drawnArrival.load(); }
 
     // Bullseye position for the tactical map.
     std::int32_t getBullseyeX() const { return bullseyeX.load(); }
@@ -190,6 +193,9 @@ private:
     std::atomic<bool> closePromptOpen{false};
     std::atomic<bool> frameThreadActive{false};
     std::atomic<std::uint64_t> frameCount{0};
+    std::atomic<std::int64_t> drawnArrival{0};
+    // when the message now in the pixel buffer was read; under the texture lock
+    std::int64_t pixelBufferArrival = 0;
     std::atomic<std::int32_t> bullseyeX{0};
     std::atomic<std::int32_t> bullseyeY{0};
     bool firstFrame = true;
