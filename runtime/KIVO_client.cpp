@@ -857,6 +857,8 @@ void KIVO_client::flightDataThread() {
                 resetFlightData(flightData);
             } else if (text == statusQuit) {
                 writeLog(LogClient, "Flight data extraction stop.");
+                // A record read here after the texture connection's "QUIT" would otherwise stay valid.
+                flightData.dataValid = false;
                 status = ClientStopped;
                 return;
             }

@@ -84,8 +84,9 @@ protected:
     }
 
     const bool inputDisplay = useInputTestDisplay();
-    const unsigned short port = freePort();
+    // The lock may be waited for a long time; the port is taken after it so that it is still free.
     SimulatorAreasLock areasLock;
+    const unsigned short port = freePort();
     TempProgramFolder folder;
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};

@@ -461,6 +461,13 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     ASSERT_TRUE(waitFor([&] { return logHas("Texture data extraction stop."); }));
     EXPECT_TRUE(waitFor([] { return !flightData.dataValid; }));
     EXPECT_EQ(client.getStatus(), ClientConnected) << "the texture connection does not own the status";
+    // The two connections are read apart: a record the server sent before the flight connection's "QUIT"
+    // may be read after the texture's, and the server's stop must still leave the record invalid.
+    sendFlightData(flight, 302);
+    ASSERT_TRUE(waitFor([] { return flightData.dataValid && flightData.kias == 302; }));
+    flight.sendStatus("QUIT");
+    ASSERT_TRUE(waitFor([&] { return client.getStatus() == ClientStopped; }));
+    EXPECT_FALSE(flightData.dataValid);
 
     // A later run sizes its buffer from its own first texture info.
     client.stop();
