@@ -17,10 +17,6 @@ protected:
         flightData.ilsHorizontalBar = 0;
         flightData.ilsVerticalBar = 0;
     }
-    void TearDown() override {
-        resetFlightData(flightData);
-        InstrumentFixture::TearDown();
-    }
     // The gauge at its design size in the window's top-left corner.
     std::unique_ptr<ADI> loaded(const std::string& extra = "") {
         setLayout(section("ADI", placed(0, 0, 512, 512), extra));

@@ -15,11 +15,6 @@ protected:
         flightData.hsiBits = 0;
         flightData.powerBits = 0x6;
     }
-    void TearDown() override {
-        flightData.hsiBits = 0x1FE0;
-        flightData.powerBits = 0;
-        DisplayFixture::TearDown();
-    }
     std::unique_ptr<AOA> loaded(const std::string& extra = "") {
         setLayout(section("AOA", placed(0, 0, 198, 448), extra));
         auto gauge = std::make_unique<AOA>("AOA");

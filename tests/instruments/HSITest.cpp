@@ -53,12 +53,6 @@ protected:
         flightData.lightBits3 = 0;
         flightData.powerBits = 0x2;
     }
-    void TearDown() override {
-        flightData.hsiBits = 0x1FE0;
-        flightData.powerBits = 0;
-        flightData.deviationLimit = 0;
-        DisplayFixture::TearDown();
-    }
     std::unique_ptr<HSI> loaded(const std::string& placement, const std::string& extra = "") {
         setLayout(section("HSI", placement, extra));
         auto gauge = std::make_unique<HSI>("HSI");

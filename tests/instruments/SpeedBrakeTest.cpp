@@ -16,10 +16,6 @@ protected:
         flightData.lightBits3 = 0;
         flightData.powerBits = 0x3;
     }
-    void TearDown() override {
-        resetFlightData(flightData);
-        InstrumentFixture::TearDown();
-    }
     std::vector<int> frameTops(SpeedBrake& gauge, int frames) {
         std::vector<int> tops;
         for (int i = 0; i < frames; ++i) {

@@ -14,10 +14,6 @@ protected:
         flightData.roll = 0;
         flightData.hsiBits = 0;
     }
-    void TearDown() override {
-        resetFlightData(flightData);
-        InstrumentFixture::TearDown();
-    }
     std::unique_ptr<StandbyADI> loaded(const std::string& extra = "") {
         setLayout(section("STANDBYADI", placed(100, 50, 440, 440), extra));
         auto adi = std::make_unique<StandbyADI>("STANDBYADI");

@@ -22,10 +22,6 @@ protected:
         flightData.trimRoll = 0;
         flightData.trimYaw = 0;
     }
-    void TearDown() override {
-        resetFlightData(flightData);
-        InstrumentFixture::TearDown();
-    }
 };
 
 const sf::Color green(0, 255, 0);

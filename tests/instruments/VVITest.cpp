@@ -15,12 +15,6 @@ protected:
         flightData.lightBits3 = 0;
         flightData.powerBits = 0x2;
     }
-    void TearDown() override {
-        flightData.verticalSpeed = 0;
-        flightData.hsiBits = 0x1FE0;
-        flightData.powerBits = 0;
-        DisplayFixture::TearDown();
-    }
     std::unique_ptr<VVI> loaded(const std::string& type, float width, float height) {
         setLayout(
             section("VVI", placed(0, 0, width, height), type.empty() ? "" : "<type>" + type + "</type>"));

@@ -74,8 +74,8 @@ protected:
         useTouchScreen = false;
         setRegionInput({});
         setGaugeWindowLookup({});
-        flightData.dataValid = false;
-        flightData.lightBits2 = 0;
+        // every test starts from the record's defaults, whatever fields its gauge moved
+        resetFlightData(flightData);
         layoutDocument.clear();
     }
     void setLayout(const std::string& text) {
