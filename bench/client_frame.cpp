@@ -18,6 +18,7 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
+#include "panels/Panels.h"
 #include "platform/SharedMemory.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
@@ -97,6 +98,7 @@ struct Scene {
                            {"TRIMPITCH", 30, 330, 70, 70},     {"TRIMROLL", 110, 330, 70, 70},
                            {"TRIMYAW", 190, 330, 70, 70}};
         registerInstruments();
+        registerPanels();
         std::size_t expected = 6;
         for (const auto& i : instruments) {
             addLayoutGauge(i.section, i.x, i.y, i.width, i.height, "INSTRUMENTS");

@@ -13,28 +13,16 @@
 #include "instruments/VVI.h"
 #include "runtime/GaugeFactory.h"
 
-#include <memory>
-#include <string>
-
-namespace {
-
-template <typename T> void registerInstrument(const std::string& section) {
-    GaugeFactory::instance().registerCreator(
-        section, [](const std::string& name) { return std::make_unique<T>(name); });
-}
-
-} // namespace
-
 void registerInstruments() {
-    registerInstrument<Mach>("MACH");
-    registerInstrument<Altimeter>("ALT");
-    registerInstrument<AOA>("AOA");
-    registerInstrument<VVI>("VVI");
-    registerInstrument<HSI>("HSI");
-    registerInstrument<ADI>("ADI");
-    registerInstrument<StandbyADI>("STANDBYADI");
-    registerInstrument<SpeedBrake>("SPEEDBRAKE");
-    registerInstrument<TrimPitch>("TRIMPITCH");
-    registerInstrument<TrimRoll>("TRIMROLL");
-    registerInstrument<TrimYaw>("TRIMYAW");
+    registerGaugeClass<Mach>("MACH");
+    registerGaugeClass<Altimeter>("ALT");
+    registerGaugeClass<AOA>("AOA");
+    registerGaugeClass<VVI>("VVI");
+    registerGaugeClass<HSI>("HSI");
+    registerGaugeClass<ADI>("ADI");
+    registerGaugeClass<StandbyADI>("STANDBYADI");
+    registerGaugeClass<SpeedBrake>("SPEEDBRAKE");
+    registerGaugeClass<TrimPitch>("TRIMPITCH");
+    registerGaugeClass<TrimRoll>("TRIMROLL");
+    registerGaugeClass<TrimYaw>("TRIMYAW");
 }

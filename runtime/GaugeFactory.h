@@ -56,3 +56,9 @@ private:
     std::map<std::string, Creator> creators;
     std::map<std::string, PartCreator> partCreators;
 };
+
+// Registers the gauge class T, made from the gauge's name, as the creator of a section.
+template <typename T> bool registerGaugeClass(const std::string& section) {
+    return GaugeFactory::instance().registerCreator(
+        section, [](const std::string& name) { return std::make_unique<T>(name); });
+}

@@ -4,6 +4,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Locale.h"
 #include "instruments/Instruments.h"
+#include "panels/Panels.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     }
     registerDisplayGauges();
     registerInstruments();
+    registerPanels();
     PanelRun::registerRunTab();
     registerUiCommands();
 

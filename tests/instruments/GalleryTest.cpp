@@ -1,4 +1,5 @@
 #include "instruments/Instruments.h"
+#include "panels/Panels.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
 
@@ -99,6 +100,7 @@ TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
         })) << "the cases show different flight data";
     }
     registerInstruments();
+    registerPanels();
     for (const std::string& section : GaugeFactory::sections()) {
         if (GaugeFactory::instance().hasCreator(section)) {
             EXPECT_GT(looks[section], 0) << section;

@@ -14,6 +14,7 @@
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
+#include "panels/Panels.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
     TextRenderer::instance().loadFonts();
     registerDisplayGauges();
     registerInstruments();
+    registerPanels();
 
     const std::optional<std::vector<Shot>> shots =
         options->layout.empty() ? std::optional(defaultShots()) : layoutShots(options->layout);

@@ -1,0 +1,5 @@
+#include "panels/Panels.h"
+
+#include "runtime/GaugeFactory.h"
+
+void registerPanels() {}
