@@ -747,6 +747,7 @@ void KIVO_client::startRemote() {
         std::lock_guard lock(receivedMutex);
         receivedTextureInfo.reset();
         receivedDtc.reset();
+        receivedFlightData.reset();
     }
     {
         std::lock_guard lock(textureMutex);
@@ -770,6 +771,11 @@ void KIVO_client::remoteFrame() {
         std::lock_guard lock(receivedMutex);
         info.swap(receivedTextureInfo);
         cartridge.swap(receivedDtc);
+        // under the lock, so that a receive thread's invalidation never lands between take and copy
+        if (receivedFlightData) {
+            flightData = *receivedFlightData;
+            receivedFlightData.reset();
+        }
     }
     if (info) {
         // Made here because this thread draws from them: the UFC reads the extractor's rectangles.
@@ -835,16 +841,20 @@ void KIVO_client::flightDataThread() {
     status = ClientConnected;
     writeLog(LogClient, "Flight data extraction connected.");
 
-    // The frame thread owns the data cartridge; this thread fills its own copy and hands it over.
+    // The frame thread owns the data cartridge and the flight-data record; this thread fills its own
+    // copies and hands them over.
     DataCartridge received = dtc;
+    FlightDataRecord record;
+    resetFlightData(record);
     sf::Packet packet;
     while (flightSocket.receivePacket(packet, maxFlightPacketBytes) == sf::Socket::Done) {
         const std::optional<MessageKind> kind = messageKind(packet);
         if (kind == MessageKind::flightData) {
-            if (readFlightData(packet, flightData)) {
-                flightData.dataValid = true;
-                if (flightData.bingoFuel != 0 && flightData.bingoFuel != received.bingo) {
-                    received.bingo = flightData.bingoFuel;
+            if (readFlightData(packet, record)) {
+                record.dataValid = true;
+                publishFlightData(record);
+                if (record.bingoFuel != 0 && record.bingoFuel != received.bingo) {
+                    received.bingo = record.bingoFuel;
                     publishDataCartridge(received);
                 }
             }
@@ -854,11 +864,11 @@ void KIVO_client::flightDataThread() {
                 continue;
             }
             if (text == statusUi) {
-                resetFlightData(flightData);
+                publishFlightData(resetFlightData(record));
             } else if (text == statusQuit) {
                 writeLog(LogClient, "Flight data extraction stop.");
                 // A record read here after the texture connection's "QUIT" would otherwise stay valid.
-                flightData.dataValid = false;
+                invalidateFlightData();
                 status = ClientStopped;
                 return;
             }
@@ -950,6 +960,21 @@ void KIVO_client::publishDataCartridge(const DataCartridge& received) {
     receivedDtc = received;
 }
 
+void KIVO_client::publishFlightData(const FlightDataRecord& record) {
+    std::lock_guard lock(receivedMutex);
+    receivedFlightData = record;
+    // The flag is atomic and says at once what came in; the values follow with the next frame.
+    flightData.dataValid = record.dataValid;
+}
+
+void KIVO_client::invalidateFlightData() {
+    std::lock_guard lock(receivedMutex);
+    flightData.dataValid = false;
+    if (receivedFlightData) {
+        receivedFlightData->dataValid = false;
+    }
+}
+
 void KIVO_client::textureThread() {
     writeLog(LogClient, "Texture connecting to server.");
     textureSocket.setBlocking(true);
@@ -1008,12 +1033,12 @@ bool KIVO_client::receiveTextureMessage() {
         std::string text;
         if (decodeStatusMessage(packet, text) && text == statusQuit) {
             writeLog(LogClient, "Texture data extraction stop.");
-            flightData.dataValid = false;
+            invalidateFlightData();
             textureEnded = true;
             return false;
         }
         if (text == statusUi) {
-            flightData.dataValid = false;
+            invalidateFlightData();
         }
     } else if (kind == MessageKind::textureInfo) {
         TextureInfo info;

@@ -7,6 +7,7 @@
 #include "runtime/GaugeFactory.h"
 #include "runtime/KIVOWindow.h"
 #include "simlink/CallbackBinding.h"
+#include "simlink/FlightDataRecord.h"
 #include "simlink/NetworkMessages.h"
 
 #include <SFML/Network/IpAddress.hpp>
@@ -176,6 +177,11 @@ private:
     void receiveDTC(DataCartridge& received);
     void receiveBriefing(DataCartridge& received);
     void publishDataCartridge(const DataCartridge& received);
+    // Hands a record the flight-data thread read to the frame thread, which copies it into flightData at
+    // the start of its next frame; the record's validity goes into flightData at once.
+    void publishFlightData(const FlightDataRecord& record);
+    // Clears the validity of flightData and of a record not yet taken over; any receive thread.
+    void invalidateFlightData();
     void interruptConnections();
     void joinReceiveThreads();
 
@@ -226,4 +232,7 @@ private:
     // the last texture information; the frame thread makes the texture and hands out its rectangles
     std::optional<TextureInfo> receivedTextureInfo;
     std::optional<DataCartridge> receivedDtc;
+    // the last record the flight-data thread read; the frame thread copies it into flightData, which the
+    // gauges read while drawing
+    std::optional<FlightDataRecord> receivedFlightData;
 };

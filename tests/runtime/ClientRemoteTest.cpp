@@ -73,10 +73,13 @@ public:
     }
 };
 
+// The airspeed the gauges last drew with, read on the frame thread as every gauge reads the record.
+std::atomic<float> drawnKias{0};
+
 class DataGauge : public Gauge {
 public:
     using Gauge::Gauge;
-    void draw(KIVOWindow*) override {}
+    void draw(KIVOWindow*) override { drawnKias = flightData.kias; }
 };
 
 // One accepted client connection of the test server.
@@ -307,7 +310,7 @@ TEST_F(ClientRemote, FlightConnectionFillsTheRecordAndTheDataCartridge) {
 
     // Broken or unknown messages leave the record as it was and the connection goes on.
     sendFlightData(flight, 350);
-    ASSERT_TRUE(waitFor([] { return flightData.dataValid && flightData.kias == 350; }));
+    ASSERT_TRUE(waitFor([] { return flightData.dataValid && drawnKias == 350; }));
     sf::Packet full;
     {
         SimFlightData area1{};
@@ -322,7 +325,7 @@ TEST_F(ClientRemote, FlightConnectionFillsTheRecordAndTheDataCartridge) {
     flight.sendBytes({char(9), char(1), char(2)});
     flight.sendBytes({});
     sendFlightData(flight, 351);
-    ASSERT_TRUE(waitFor([] { return flightData.kias == 351; })) << flightData.kias;
+    ASSERT_TRUE(waitFor([] { return drawnKias == 351; })) << drawnKias;
 
     SteerpointItem first{2000.25f, 1000.5f, 500, 2, 0};
     SteerpointItem noPosition{0, 0, 0, 1, -1};
@@ -375,7 +378,7 @@ TEST_F(ClientRemote, FlightConnectionFillsTheRecordAndTheDataCartridge) {
     sendMissionData(flight, {"../../etc", 300, 400}, steerpoints, ppts, 2500, briefing);
     sendMissionData(flight, {"Korea KTO", 0, 5}, steerpoints, ppts, 2600, briefing);
     sendFlightData(flight, 352);
-    ASSERT_TRUE(waitFor([] { return flightData.kias == 352; }));
+    ASSERT_TRUE(waitFor([] { return drawnKias == 352; }));
     ASSERT_TRUE(framesPass());
     EXPECT_EQ(logCount("receiveDTC - done"), 3u);
     EXPECT_EQ(currentTheaterName(), "Korea KTO");
@@ -386,7 +389,7 @@ TEST_F(ClientRemote, FlightConnectionFillsTheRecordAndTheDataCartridge) {
     EXPECT_EQ(client.dtc.bingo, 2600);
 
     flight.sendStatus("UI");
-    ASSERT_TRUE(waitFor([] { return !flightData.dataValid && flightData.kias == 0; }));
+    ASSERT_TRUE(waitFor([] { return !flightData.dataValid && drawnKias == 0; }));
     flight.sendStatus("QUIT");
     EXPECT_TRUE(waitFor([&] { return client.getStatus() == ClientStopped; }));
     EXPECT_TRUE(waitFor([&] { return logHas("Flight data extraction stop."); }));
@@ -456,7 +459,7 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     texture.sendStatus("UI");
     ASSERT_TRUE(waitFor([] { return !flightData.dataValid; }));
     sendFlightData(flight, 301);
-    ASSERT_TRUE(waitFor([] { return flightData.dataValid && flightData.kias == 301; }));
+    ASSERT_TRUE(waitFor([] { return flightData.dataValid && drawnKias == 301; }));
     texture.sendStatus("QUIT");
     ASSERT_TRUE(waitFor([&] { return logHas("Texture data extraction stop."); }));
     EXPECT_TRUE(waitFor([] { return !flightData.dataValid; }));
@@ -464,7 +467,7 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     // The two connections are read apart: a record the server sent before the flight connection's "QUIT"
     // may be read after the texture's, and the server's stop must still leave the record invalid.
     sendFlightData(flight, 302);
-    ASSERT_TRUE(waitFor([] { return flightData.dataValid && flightData.kias == 302; }));
+    ASSERT_TRUE(waitFor([] { return flightData.dataValid && drawnKias == 302; }));
     flight.sendStatus("QUIT");
     ASSERT_TRUE(waitFor([&] { return client.getStatus() == ClientStopped; }));
     EXPECT_FALSE(flightData.dataValid);
