@@ -416,9 +416,10 @@ TEST_F(ClientRemote, TextureConnectionFillsThePixelsAndHandsOutTheRectangles) {
     buildTextureInfoMessage(packet, info);
     texture.send(packet);
     ASSERT_TRUE(waitFor([&] { return pixelBytes() == side * side * 4; }));
+    // the rectangles may be handed out before the first frame is drawn
     ASSERT_TRUE(waitFor([] {
         std::lock_guard lock(rectTrace.mutex);
-        return !rectTrace.rects.empty();
+        return !rectTrace.rects.empty() && rectTrace.drawThread != std::thread::id();
     }));
     {
         std::lock_guard lock(rectTrace.mutex);
