@@ -3,6 +3,7 @@
 #include "runtime/DisplayGauges.h"
 #include "simlink/FlightDataRecord.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,8 +13,11 @@ const sf::Vector2f shippedDesign(670, 520);
 const sf::Vector2f stripWindow(428, 274);
 constexpr float stripLeftAtNorth = 1288;
 constexpr float stripPixelsPerDegree = 4.5f;
-// How far each end of the strip's top edge is pulled in, so that it reads as the near side of a drum.
+// How far each end of the strip's top edge is pulled in, so that it reads as the near side of a drum. The
+// pull grows with the gauge's scale; past half scale it would cross the two ends over each other and fold
+// the strip into a bow tie, so it stops growing there.
 constexpr float drumInset = 300;
+constexpr float drumInsetLargestScale = 0.5f;
 
 } // namespace
 
@@ -36,8 +40,9 @@ void Compass::setSize(float width, float height) {
     scaleX = width / design.x;
     scaleY = height / design.y;
     strip.setScale(scaleX, scaleY);
-    strip.setVertexOffset(0, {drumInset * scaleX, 0});
-    strip.setVertexOffset(3, {-drumInset * scaleX, 0});
+    const float inset = drumInset * std::min(scaleX, drumInsetLargestScale);
+    strip.setVertexOffset(0, {inset, 0});
+    strip.setVertexOffset(3, {-inset, 0});
     stripBackground.setFillColor(sf::Color::Black);
     stripBackground.setSize({stripWindow.x * scaleX, stripWindow.y * scaleY});
 }
