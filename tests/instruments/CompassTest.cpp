@@ -80,7 +80,9 @@ TEST_F(CompassTest, MissingHousingKeepsTheShippedDesignAndShowsTheCard) {
         EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
     }
     const sf::Image shown = frame(gauge);
-    EXPECT_GT(countNear(shown, cardWindow, sf::Color::White, 60), 200) << "no white housing over the card";
+    const int white = countNear(shown, cardWindow, sf::Color::White, 60);
+    EXPECT_GT(white, 200) << "the card's marks show";
+    EXPECT_LT(white, 428 * 274 / 4) << "no white housing over the card";
 }
 
 } // namespace
