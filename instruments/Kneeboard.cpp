@@ -5,7 +5,6 @@
 #include "foundation/ImageDecoders.h"
 #include "foundation/Log.h"
 #include "foundation/XmlHelpers.h"
-#include "instruments/LayoutSettings.h"
 #include "platform/Registry.h"
 #include "runtime/TexturedQuad.h"
 
@@ -21,12 +20,6 @@ const sf::IntRect ddsPageParts[2] = {{68, 137, 924, 1489}, {1078, 119, 909, 1509
 
 Kneeboard::Kneeboard(const std::string& gaugeName) : Gauge(gaugeName) {}
 
-Kneeboard::~Kneeboard() {
-    if (pageRead) {
-        saveLayoutSetting(layoutGeneration, name, "page", std::to_string(page));
-    }
-}
-
 std::string Kneeboard::resolvePagePath(const std::string& layoutPath) {
     const std::string path = platform::windowsPathToLinux(layoutPath);
     return std::filesystem::path(path).is_absolute() ? path : programPath(path);
@@ -36,13 +29,11 @@ bool Kneeboard::load() {
     if (!Gauge::load()) {
         return false;
     }
-    std::string image, image2, storedPage;
+    std::string image, image2;
     {
         const auto held = layoutDocument.lock();
-        layoutGeneration = layoutDocument.generation();
         image = layoutDocument.getValue(name, "image");
         image2 = layoutDocument.getValue(name, "image2");
-        storedPage = layoutDocument.getValue(name, "page");
     }
     dds = false;
     if (image == missingText) {
@@ -61,9 +52,7 @@ bool Kneeboard::load() {
     if (!dds && image2 != missingText) {
         loadPicture(1, image2);
     }
-    // only a page the gauge has may come back from the layout
-    page = storedPage == "1" ? 1 : 0;
-    pageRead = true;
+    page = 0;
     return true;
 }
 

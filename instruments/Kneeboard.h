@@ -9,14 +9,13 @@
 #include <string>
 
 // The pilot's kneeboard (layout section "KNEEBOARD"): two pages shown as pictures, either both from one
-// DXT1 ".dds" file side by side or one picture file each; the shown page is kept in the layout.
+// DXT1 ".dds" file side by side or one picture file each. Every load starts at the first page.
 class Kneeboard : public Gauge {
 public:
     explicit Kneeboard(const std::string& name);
-    // Stores the shown page in the layout.
-    ~Kneeboard() override;
+    ~Kneeboard() override = default;
 
-    // Reads the pages and the stored page; false, with a warning and the gauge hidden, when a ".dds" file
+    // Reads the pages and shows the first; false, with a warning and the gauge hidden, when a ".dds" file
     // does not decode.
     bool load() override;
     // Draws the shown page stretched over the gauge.
@@ -41,8 +40,4 @@ private:
     std::array<sf::Texture, 2> pages;
     bool dds = false;
     std::int32_t page = 0;
-    // page came from the load, so writing it back keeps what the layout held.
-    bool pageRead = false;
-    // The layout document's generation when the gauge read its section.
-    std::uint64_t layoutGeneration = 0;
 };

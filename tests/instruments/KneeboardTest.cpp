@@ -46,34 +46,31 @@ protected:
     const std::string placement = placed(10, 10, 100, 150);
 };
 
-TEST_F(KneeboardTest, PicturePagesBelowTheProgramFolderTurnAndTheShownPageIsKept) {
+TEST_F(KneeboardTest, PicturePagesBelowTheProgramFolderTurnAndEveryLoadStartsAtTheFirst) {
     writePage("kneeboard/one.png", red);
     writePage("kneeboard/two.jpg", blue);
-    loadLayoutFile(section("KNEEBOARD", placement,
-                           "<image>kneeboard\\one.png</image><image2>kneeboard/two.jpg</image2>"));
-    {
+    // a page key in the section is no setting of this gauge
+    loadLayoutFile(
+        section("KNEEBOARD", placement,
+                "<image>kneeboard\\one.png</image><image2>kneeboard/two.jpg</image2><page>1</page>"));
+    const std::string written = savedLayout();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
         Kneeboard gauge("KNEEBOARD");
         ASSERT_TRUE(gauge.load());
         EXPECT_FALSE(gauge.isDds());
+        EXPECT_EQ(gauge.getPage(), 0);
         EXPECT_EQ(countNear(frame(gauge), shown, red), 100 * 150);
         gauge.changePage();
         EXPECT_EQ(countNear(frame(gauge), shown, blue, 20), 100 * 150);
     }
-    EXPECT_NE(savedLayout().find("<page>1</page>"), std::string::npos);
+    EXPECT_EQ(savedLayout(), written) << "the gauge never writes the layout";
 
-    ASSERT_TRUE(layoutDocument.load(folder.file("layouts/test.xml")));
-    Kneeboard again("KNEEBOARD");
-    ASSERT_TRUE(again.load());
-    EXPECT_EQ(again.getPage(), 1) << "the next start shows the page last shown";
-    for (const char* stored : {"7", "-1", "x"}) {
-        setLayout(section("KNEEBOARD", placement,
-                          std::string("<image>kneeboard/one.png</image><page>") + stored + "</page>"));
-        Kneeboard gauge("KNEEBOARD");
-        ASSERT_TRUE(gauge.load());
-        EXPECT_EQ(gauge.getPage(), 0) << stored;
-        gauge.changePage();
-        EXPECT_NO_FATAL_FAILURE(frame(gauge)) << "the second page is empty";
-    }
+    setLayout(section("KNEEBOARD", placement, "<image>kneeboard/one.png</image>"));
+    Kneeboard single("KNEEBOARD");
+    ASSERT_TRUE(single.load());
+    single.changePage();
+    EXPECT_NO_FATAL_FAILURE(frame(single)) << "the second page is empty";
 }
 
 TEST_F(KneeboardTest, MissingPagesAndCapitalDdsAreEmptyPicturesWithoutAMessage) {

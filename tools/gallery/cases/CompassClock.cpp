@@ -29,7 +29,11 @@ auto time(int hours, int minutes, int seconds, bool powered = true) {
     };
 }
 
-const char* const pages = "<image>kneeboard/checklist.png</image><image2>kneeboard/frequencies.png</image2>";
+// The gauge always opens at its first page, so each card is shown as a first page of its own.
+const char* const checklistFirst =
+    "<image>kneeboard/checklist.png</image><image2>kneeboard/frequencies.png</image2>";
+const char* const frequenciesFirst =
+    "<image>kneeboard/frequencies.png</image><image2>kneeboard/checklist.png</image2>";
 
 } // namespace
 
@@ -47,6 +51,6 @@ static GalleryCases cases{
     {.section = "CLOCK", .name = "09_05_40", .fly = time(9, 5, 40)},
     {.section = "CLOCK", .name = "digital_12_34_56", .type = "digital", .fly = time(12, 34, 56)},
     {.section = "CLOCK", .name = "digital_unpowered", .type = "digital", .fly = time(12, 34, 56, false)},
-    {.section = "KNEEBOARD", .name = "checklist", .extra = pages},
-    {.section = "KNEEBOARD", .name = "frequencies", .extra = std::string(pages) + "<page>1</page>"},
+    {.section = "KNEEBOARD", .name = "checklist", .extra = checklistFirst},
+    {.section = "KNEEBOARD", .name = "frequencies", .extra = frequenciesFirst},
 };
