@@ -28,6 +28,17 @@ int whiteAt(const sf::Image& shown, float hoursPosition, float r) {
     return countNear(shown, {x - 3, y - 3, 7, 7}, sf::Color::White, 40);
 }
 
+bool samePixels(const sf::Image& a, const sf::Image& b, sf::IntRect area) {
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            if (a.getPixel(x, y) != b.getPixel(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 TEST_F(ClockTest, HandsPointAtTheSimulatorsTime) {
     setLayout(section("CLOCK", placed(0, 0, 300, 300)));
     Clock gauge("CLOCK");
@@ -70,11 +81,14 @@ TEST_F(ClockTest, DigitalDigitsShowOnlyWithPowerAndHoursAreNotWrapped) {
     flightData.powerBits = 0x1;
     const sf::Image noon = frame(gauge);
     EXPECT_GT(countNear(noon, box, lit, 60), 300);
+    flightData.currentTime = 1 * 3600 + 34 * 60 + 56;
+    const sf::Image one = frame(gauge);
     flightData.currentTime = 25 * 3600 + 34 * 60 + 56;
     const sf::Image past = frame(gauge);
     const sf::IntRect hours(0, 0, 80, 50), rest(80, 0, 170, 50);
-    EXPECT_NE(countNear(noon, hours, lit, 60), countNear(past, hours, lit, 60)) << "25, not 01 or 12";
-    EXPECT_EQ(countNear(noon, rest, lit, 60), countNear(past, rest, lit, 60));
+    EXPECT_FALSE(samePixels(past, noon, hours)) << "25, not 12";
+    EXPECT_FALSE(samePixels(past, one, hours)) << "25, not 01";
+    EXPECT_TRUE(samePixels(past, noon, rest));
 }
 
 } // namespace
