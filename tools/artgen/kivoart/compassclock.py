@@ -130,18 +130,18 @@ def clock_face(ctx):
     v.glass_glint(ctx, cx, cy, 126)
 
 
-@picture("gauges/clocklamps.png", 200, 90, cells={"digital clock": (0, 0, 200, 50),
+@picture("gauges/clocklamps.png", 250, 90, cells={"digital clock": (0, 0, 250, 50),
                                                    "server lamp": (0, 50, 40, 40),
                                                    "client lamp": (40, 50, 40, 40)})
 def small_looks(ctx):
     """The editor's pictures of the digital clock and the two status lamps."""
     v.colour(ctx, v.rgb(0, 10, 0))
-    ctx.rectangle(0, 0, 200, 50)
+    ctx.rectangle(0, 0, 250, 50)
     ctx.fill()
     v.colour(ctx, v.rgb(0, 30, 0))
-    ctx.rectangle(2, 2, 196, 46)
+    ctx.rectangle(2, 2, 246, 46)
     ctx.fill()
-    v.text(ctx, "12:34:56", 100, 25, 30, c=v.rgb(0, 255, 0), family=v.READOUT_FONT, bold=False)
+    v.text(ctx, "12:34:56", 125, 25, 40, c=v.rgb(0, 255, 0), family=v.READOUT_FONT, bold=False)
     v.colour(ctx, v.rgb(0, 255, 0))
     ctx.rectangle(0, 50, 40, 40)
     ctx.fill()
