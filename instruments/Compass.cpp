@@ -65,14 +65,14 @@ void Compass::setPosition(float x, float y) {
 }
 
 bool Compass::load() {
-    const sf::Texture& card = loadGaugePicture("COMPASS_STRIP", "gauges/compass_strip.png", true);
+    card = &loadGaugePicture("COMPASS_STRIP", "gauges/compass_strip.png", true);
     housing = &loadGaugePicture("COMPASS", "gauges/compass.png");
     if (!Gauge::load()) {
         return false;
     }
     setTexture(housing);
     setTextureRect({{0, 0}, sf::Vector2i(housing->getSize())});
-    strip.setTexture(&card);
+    strip.setTexture(card);
     strip.setTextureRect({0, 0, stripWindow.x, stripWindow.y});
     return true;
 }
@@ -82,8 +82,11 @@ void Compass::draw(KIVOWindow* target) {
         return;
     }
     target->draw(stripBackground);
-    strip.setTextureRect({stripLeftAt(flightData.yaw), 0, stripWindow.x, stripWindow.y});
-    target->draw(strip);
+    // the sprite maps the card by its size, which a card that did not load lacks: the window stays black
+    if (card && card->getSize().x > 0 && card->getSize().y > 0) {
+        strip.setTextureRect({stripLeftAt(flightData.yaw), 0, stripWindow.x, stripWindow.y});
+        target->draw(strip);
+    }
     target->draw(leftShade);
     target->draw(rightShade);
     // an empty housing texture would paint the whole gauge white over the card

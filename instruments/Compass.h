@@ -40,4 +40,5 @@ private:
     sf::VertexArray leftShade;
     sf::VertexArray rightShade;
     const sf::Texture* housing = nullptr;
+    const sf::Texture* card = nullptr;
 };
