@@ -96,7 +96,9 @@ struct Scene {
                            {"VVI", 650, 30, 50, 170},          {"HSI", 255, 225, 200, 200},
                            {"STANDBYADI", 490, 235, 140, 140}, {"SPEEDBRAKE", 110, 230, 70, 70},
                            {"TRIMPITCH", 30, 330, 70, 70},     {"TRIMROLL", 110, 330, 70, 70},
-                           {"TRIMYAW", 190, 330, 70, 70}};
+                           {"TRIMYAW", 190, 330, 70, 70},      {"COMPASS", 560, 380, 100, 78},
+                           {"CLOCK", 640, 230, 60, 60},        {"ServerStatus", 650, 300, 20, 20},
+                           {"ClientStatus", 680, 300, 20, 20}};
         registerInstruments();
         registerPanels();
         std::size_t expected = 6;

@@ -3,8 +3,13 @@
 #include "instruments/ADI.h"
 #include "instruments/AOA.h"
 #include "instruments/Altimeter.h"
+#include "instruments/ClientStatus.h"
+#include "instruments/Clock.h"
+#include "instruments/Compass.h"
 #include "instruments/HSI.h"
+#include "instruments/Kneeboard.h"
 #include "instruments/Mach.h"
+#include "instruments/ServerStatus.h"
 #include "instruments/SpeedBrake.h"
 #include "instruments/StandbyADI.h"
 #include "instruments/TrimPitch.h"
@@ -25,4 +30,9 @@ void registerInstruments() {
     registerGaugeClass<TrimPitch>("TRIMPITCH");
     registerGaugeClass<TrimRoll>("TRIMROLL");
     registerGaugeClass<TrimYaw>("TRIMYAW");
+    registerGaugeClass<Compass>("COMPASS");
+    registerGaugeClass<ServerStatus>("ServerStatus");
+    registerGaugeClass<ClientStatus>("ClientStatus");
+    registerGaugeClass<Clock>("CLOCK");
+    registerGaugeClass<Kneeboard>("KNEEBOARD");
 }

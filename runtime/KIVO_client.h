@@ -51,7 +51,7 @@ struct ClientSettings {
 };
 
 // Client status values.
-enum ClientStatus : int {
+enum ClientState : int {
     ClientStopped = 0,
     ClientWaitingForSimulator = 1,
     ClientConnecting = 2,
@@ -83,7 +83,7 @@ public:
 
     // True between start and stop.
     bool isRunning() const { return running.load(); }
-    // One of ClientStatus.
+    // One of ClientState.
     int getStatus() const { return status.load(); }
     // Set when the user asked to close the client; the UI or tray loop acts on it.
     bool isCloseRequested() const { return closeRequested.load(); }

@@ -39,7 +39,13 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"VVI", "mlu", {342, 768}, 0},
                  {"VVI", "f18", {512, 512}, 0},
                  {"HSI", "", {512, 512}, 4},
-                 {"HSI", "electronic", {1024, 1024}, 5}};
+                 {"HSI", "electronic", {1024, 1024}, 5},
+                 {"COMPASS", "", {670, 520}, 0},
+                 {"ServerStatus", "", {40, 40}, 0},
+                 {"ClientStatus", "", {40, 40}, 0},
+                 {"CLOCK", "", {300, 300}, 0},
+                 {"CLOCK", "digital", {250, 50}, 0},
+                 {"KNEEBOARD", "", {400, 600}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

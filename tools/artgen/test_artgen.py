@@ -130,6 +130,24 @@ class GeneratedPictures(unittest.TestCase):
         surface = self.load(pic)
         self.assertEqual(pixels(surface, (0, 9 * 28, 28, 28)), pixels(surface, (0, 11 * 28, 28, 28)))
 
+    def test_compass_card_runs_on_across_its_seam(self):
+        pic = next(p for p in kivoart.PICTURES if p.path == "gauges/compass_strip.png")
+        self.assertEqual(pic.width, 360 * 9 // 2, "one turn at 4.5 pixels a degree")
+        # Painted on a wider canvas, the card goes on past its left edge as it was drawn; repeated, the
+        # picture must show the same either side of its seam. Rows above the card's base line, which is
+        # drawn within the picture alone.
+        surface, ctx = vocabulary.new_picture(pic.width + 160, pic.height)
+        ctx.translate(80, 0)
+        pic.draw(ctx)
+        surface.flush()
+        real = self.load(pic)
+        for row in range(0, 230):
+            with self.subTest(row=row):
+                wide = pixels(surface, (40, row, 80, 1))
+                joined = pixels(real, (pic.width - 40, row, 40, 1)) + pixels(real, (0, row, 40, 1))
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(wide, joined)), 8)
+
+
 class Vocabulary(unittest.TestCase):
     def test_needle_angles_turn_clockwise_from_twelve_o_clock(self):
         for degrees, lit, dark in ((0, (50, 15), (85, 50)), (90, (85, 50), (50, 15)), (180, (50, 85), (15, 50))):

@@ -1,0 +1,129 @@
+#include "instruments/Kneeboard.h"
+
+#include "InstrumentTestSupport.h"
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+const sf::Color red(255, 0, 0), blue(0, 0, 255);
+
+// A DXT1 DDS file: width x height pixels, red left of the middle and blue right of it; claimedBytes, when
+// given, is the block size its header says in place of the real one.
+void writeDds(const std::string& path, std::uint32_t width, std::uint32_t height,
+              std::uint32_t claimedBytes = 0) {
+    const std::uint32_t blocksAcross = (width + 3) / 4, blocksDown = (height + 3) / 4;
+    const std::uint32_t bytes = blocksAcross * blocksDown * 8;
+    std::vector<std::uint32_t> header(32, 0);
+    header[0] = 0x20534444;
+    header[1] = 124;
+    header[3] = height;
+    header[4] = width;
+    header[5] = claimedBytes ? claimedBytes : bytes;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(header.data()), 128);
+    for (std::uint32_t by = 0; by < blocksDown; ++by) {
+        for (std::uint32_t bx = 0; bx < blocksAcross; ++bx) {
+            const std::uint16_t colour = bx < blocksAcross / 2 ? 0xF800 : 0x001F;
+            const std::uint8_t block[8] = {
+                std::uint8_t(colour & 0xFF), std::uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0};
+            file.write(reinterpret_cast<const char*>(block), 8);
+        }
+    }
+}
+
+class KneeboardTest : public InstrumentFixture {
+protected:
+    void writePage(const std::string& relative, sf::Color colour) {
+        sf::Image page;
+        page.create(60, 90, colour);
+        std::filesystem::create_directories(std::filesystem::path(folder.file(relative)).parent_path());
+        ASSERT_TRUE(page.saveToFile(folder.file(relative)));
+    }
+    const sf::IntRect shown{10, 10, 100, 150};
+    const std::string placement = placed(10, 10, 100, 150);
+};
+
+TEST_F(KneeboardTest, PicturePagesBelowTheProgramFolderTurnAndEveryLoadStartsAtTheFirst) {
+    writePage("kneeboard/one.png", red);
+    writePage("kneeboard/two.jpg", blue);
+    // a page key in the section is no setting of this gauge
+    loadLayoutFile(
+        section("KNEEBOARD", placement,
+                "<image>kneeboard\\one.png</image><image2>kneeboard/two.jpg</image2><page>1</page>"));
+    const std::string written = savedLayout();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Kneeboard gauge("KNEEBOARD");
+        ASSERT_TRUE(gauge.load());
+        EXPECT_FALSE(gauge.isDds());
+        EXPECT_EQ(gauge.getPage(), 0);
+        EXPECT_EQ(countNear(frame(gauge), shown, red), 100 * 150);
+        gauge.changePage();
+        EXPECT_EQ(countNear(frame(gauge), shown, blue, 20), 100 * 150);
+    }
+    EXPECT_EQ(savedLayout(), written) << "the gauge never writes the layout";
+
+    setLayout(section("KNEEBOARD", placement, "<image>kneeboard/one.png</image>"));
+    Kneeboard single("KNEEBOARD");
+    ASSERT_TRUE(single.load());
+    single.changePage();
+    EXPECT_NO_FATAL_FAILURE(frame(single)) << "the second page is empty";
+}
+
+TEST_F(KneeboardTest, MissingPagesAndCapitalDdsAreEmptyPicturesWithoutAMessage) {
+    MessageRecorder boxes;
+    writeDds(folder.file("kneeboard/pages.DDS"), 8, 8);
+    setLayout(section("KNEEBOARD", placement, "<image>kneeboard/pages.DDS</image><image2>none.png</image2>"));
+    Kneeboard gauge("KNEEBOARD");
+    ASSERT_TRUE(gauge.load());
+    EXPECT_FALSE(gauge.isDds()) << "the suffix is matched as written";
+    EXPECT_EQ(gauge.pageTexture(0).getSize(), sf::Vector2u(0, 0));
+    EXPECT_TRUE(gauge.isVisible());
+    frame(gauge);
+
+    setLayout(section("KNEEBOARD", placement, "<image2>kneeboard/pages.DDS</image2>"));
+    Kneeboard hidden("KNEEBOARD");
+    EXPECT_TRUE(hidden.load());
+    EXPECT_FALSE(hidden.isVisible()) << "no first page hides the gauge";
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(KneeboardTest, DdsHoldsBothPagesSideBySide) {
+    std::filesystem::create_directories(folder.file("kneeboard"));
+    writeDds(folder.file("kneeboard/mission.dds"), 2048, 1632);
+    setLayout(section("KNEEBOARD", placement,
+                      "<image>" + folder.file("kneeboard/mission.dds") + "</image><image2>x.png</image2>"));
+    Kneeboard gauge("KNEEBOARD");
+    ASSERT_TRUE(gauge.load());
+    EXPECT_TRUE(gauge.isDds());
+    EXPECT_EQ(gauge.pageTexture(0).getSize(), sf::Vector2u(2048, 1632));
+    EXPECT_EQ(gauge.pageTexture(1).getSize(), sf::Vector2u(0, 0)) << "image2 is not read";
+    EXPECT_EQ(countNear(frame(gauge), shown, red, 20), 100 * 150);
+    gauge.changePage();
+    EXPECT_EQ(countNear(frame(gauge), shown, blue, 20), 100 * 150);
+}
+
+TEST_F(KneeboardTest, BrokenDdsWarnsOnceAndHidesTheGauge) {
+    std::filesystem::create_directories(folder.file("kneeboard"));
+    writeDds(folder.file("kneeboard/short.dds"), 64, 64, 0x7FFFFFF0);
+    writeDds(folder.file("kneeboard/huge.dds"), 0x10000, 0x10000, 64);
+    for (const char* file : {"kneeboard/short.dds", "kneeboard/huge.dds", "kneeboard/none.dds"}) {
+        SCOPED_TRACE(file);
+        MessageRecorder boxes;
+        setLayout(section("KNEEBOARD", placement, std::string("<image>") + file + "</image>"));
+        Kneeboard gauge("KNEEBOARD");
+        EXPECT_FALSE(gauge.load());
+        EXPECT_FALSE(gauge.isVisible());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text,
+                  "Unable to load kneeboard file. You have to save it with WDP to have this working.");
+        EXPECT_EQ(boxes.boxes()[0].style, 48);
+        EXPECT_TRUE(boxes.boxes()[0].documentsFree);
+        EXPECT_EQ(countNear(frame(gauge), shown, sf::Color(255, 0, 255)), 100 * 150) << "nothing drawn";
+    }
+}
+
+} // namespace
