@@ -396,6 +396,18 @@ TEST_F(LampsTest, MarkerBeaconBlinksSteadiesAndResumes) {
         << "the slow pattern goes on from its fifth frame";
 }
 
+TEST_F(LampsTest, PedestalMarkerBeaconKeepsItsOwnPictureBesideTheStandAloneLamp) {
+    buildAtDesignSize("MARKERBEACON", "");
+    MarkerBeacon embedded("MARKER_BEACON");
+    ASSERT_TRUE(embedded.loadForCP60());
+    EXPECT_TRUE(embedded.isVisible());
+    const sf::Image standAlone = TextureRegistry::get("MARKER_BEACON").copyToImage();
+    const sf::Image pedestal = TextureRegistry::get("MARKER_BEACON_CP60").copyToImage();
+    ASSERT_EQ(pedestal.getSize(), sf::Vector2u(100, 204));
+    EXPECT_NE(std::vector<std::uint8_t>(standAlone.getPixelsPtr(), standAlone.getPixelsPtr() + 100 * 204 * 4),
+              std::vector<std::uint8_t>(pedestal.getPixelsPtr(), pedestal.getPixelsPtr() + 100 * 204 * 4));
+}
+
 TEST_F(LampsTest, MasterCautionTurnedAQuarterTurnTurnsItsRegionWithIt) {
     folder.write("gauges/MASTERCAUTION.xml",
                  "<Gauge><type name=\"default\"><buttons><button name=\"SimMasterCaution\">2,2,10,10</button>"
