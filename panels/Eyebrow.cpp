@@ -6,13 +6,14 @@
 
 #include <utility>
 
-Eyebrow::Eyebrow(std::string gaugeName, const char* atlasKey, const char* defaultAtlas, const char* mluAtlas)
-    : Gauge(std::move(gaugeName)), key(atlasKey), defaultPath(defaultAtlas), mluPath(mluAtlas) {}
+Eyebrow::Eyebrow(std::string gaugeName, Atlas defaultLook, Atlas mluLook)
+    : Gauge(std::move(gaugeName)), defaultAtlas(defaultLook), mluAtlas(mluLook) {}
 
 bool Eyebrow::load() {
     angle = layoutAngle(name);
     type = isLayoutVariant(name, "mlu") ? 1 : 0;
-    const sf::Texture& atlas = loadGaugePicture(key, type == 1 ? mluPath : defaultPath);
+    const Atlas& look = type == 1 ? mluAtlas : defaultAtlas;
+    const sf::Texture& atlas = loadGaugePicture(look.key, look.path);
     if (!Gauge::load()) {
         return false;
     }

@@ -11,8 +11,15 @@
 // at their lamps' places in the upper half, the whole turned by the layout angle about its top-left corner.
 class Eyebrow : public Gauge {
 public:
-    // A panel of section name whose default and "mlu" atlases are registered under key.
-    Eyebrow(std::string name, const char* key, const char* defaultPath, const char* mluPath);
+    // One look's atlas: its texture key and file.
+    struct Atlas {
+        const char* key;
+        const char* path;
+    };
+
+    // A panel of section name with its default and "mlu" atlases; each look has a key of its own, so that
+    // neither shows the other's picture.
+    Eyebrow(std::string name, Atlas defaultAtlas, Atlas mluAtlas);
 
     // Reads the angle and the type, registers the atlas, reads the placement and measures the panel.
     bool load() override;
@@ -21,6 +28,8 @@ public:
 
     // The panel's size in atlas pixels: the atlas width and half its height; 0 while no atlas loaded.
     sf::Vector2f getDesignSize() const { return designSize; }
+    // Gauge size ÷ design size; 0 while no atlas loaded.
+    sf::Vector2f getLampScale() const { return lampScale; }
     // 0 for the default look, 1 for "mlu".
     int getVariant() const { return type; }
     // The layout angle in degrees.
@@ -37,7 +46,6 @@ protected:
     sf::Vector2f designSize;
 
 private:
-    const char* key;
-    const char* defaultPath;
-    const char* mluPath;
+    Atlas defaultAtlas;
+    Atlas mluAtlas;
 };

@@ -6,7 +6,8 @@
 #include <utility>
 
 LeftEyebrow::LeftEyebrow(std::string gaugeName)
-    : Eyebrow(std::move(gaugeName), "LEFT_EYEBROW", "gauges/lefteyebrow.png", "gauges/lefteyebrow_mlu.png") {}
+    : Eyebrow(std::move(gaugeName), {"LEFT_EYEBROW", "gauges/lefteyebrow.png"},
+              {"LEFT_EYEBROW_MLU", "gauges/lefteyebrow_mlu.png"}) {}
 
 void LeftEyebrow::draw(KIVOWindow* target) {
     if (!target || target != window || !visible) {

@@ -42,8 +42,8 @@ bool isLit(const EyebrowLamp& lamp) {
 } // namespace
 
 RightEyebrow::RightEyebrow(std::string gaugeName)
-    : Eyebrow(std::move(gaugeName), "RIGHTEYEBROW", "gauges/righteyebrow.png",
-              "gauges/righteyebrow_mlu.png") {}
+    : Eyebrow(std::move(gaugeName), {"RIGHTEYEBROW", "gauges/righteyebrow.png"},
+              {"RIGHTEYEBROW_MLU", "gauges/righteyebrow_mlu.png"}) {}
 
 void RightEyebrow::draw(KIVOWindow* target) {
     if (!target || target != window || !visible) {

@@ -272,7 +272,7 @@ const LampCase lampCases[] = {
      {400, 150, 100, 50}},
     {"RIGHTEYEBROW",
      "mlu",
-     "RIGHTEYEBROW",
+     "RIGHTEYEBROW_MLU",
      lb,
      0x400,
      {200, 50, 100, 50},
@@ -280,7 +280,7 @@ const LampCase lampCases[] = {
      {200, 150, 100, 50}},
     {"RIGHTEYEBROW",
      "mlu",
-     "RIGHTEYEBROW",
+     "RIGHTEYEBROW_MLU",
      lb3,
      0x8000,
      {200, 0, 100, 50},
@@ -288,23 +288,30 @@ const LampCase lampCases[] = {
      {200, 100, 100, 50}},
     {"RIGHTEYEBROW",
      "mlu",
-     "RIGHTEYEBROW",
+     "RIGHTEYEBROW_MLU",
      nullptr,
      0,
      {400, 0, 100, 100},
      {400, 0, 100, 100},
      {400, 100, 100, 100}},
     {"LEFTEYEBROW", "", "LEFT_EYEBROW", lb, 0x2, {0, 0, 160, 100}, {0, 0, 160, 100}, {0, 100, 160, 100}},
-    {"LEFTEYEBROW", "mlu", "LEFT_EYEBROW", lb, 0x2, {0, 0, 171, 84}, {0, 0, 171, 84}, {0, 169, 171, 84}},
+    {"LEFTEYEBROW", "mlu", "LEFT_EYEBROW_MLU", lb, 0x2, {0, 0, 171, 84}, {0, 0, 171, 84}, {0, 169, 171, 84}},
     {"LEFTEYEBROW",
      "mlu",
-     "LEFT_EYEBROW",
+     "LEFT_EYEBROW_MLU",
      lb2,
      0x10000,
      {171, 0, 171, 84},
      {171, 0, 171, 84},
      {171, 169, 171, 84}},
-    {"LEFTEYEBROW", "mlu", "LEFT_EYEBROW", nullptr, 0, {0, 84, 342, 84}, {0, 84, 342, 84}, {0, 253, 342, 84}},
+    {"LEFTEYEBROW",
+     "mlu",
+     "LEFT_EYEBROW_MLU",
+     nullptr,
+     0,
+     {0, 84, 342, 84},
+     {0, 84, 342, 84},
+     {0, 253, 342, 84}},
 };
 
 TEST_F(LampsTest, EachBitShowsItsLitCellOverTheDarkPicture) {
@@ -332,7 +339,7 @@ TEST_F(LampsTest, EachBitShowsItsLitCellOverTheDarkPicture) {
 
 TEST_F(LampsTest, MluRightEyebrowNeverLightsTheDefaultOnlyLampsAndTheDefaultHasNoTestLamp) {
     buildAtDesignSize("RIGHTEYEBROW", "mlu");
-    const sf::Image atlas = TextureRegistry::get("RIGHTEYEBROW").copyToImage();
+    const sf::Image atlas = TextureRegistry::get("RIGHTEYEBROW_MLU").copyToImage();
     flightData.lightBits = 0x200 | 0x4;
     const sf::Image shown = frameAll();
     EXPECT_LT(cellShown(shown, {200, 0, 100, 50}, atlas, {200, 0, 100, 50}, {200, 100, 100, 50}), 0.1);
@@ -372,6 +379,8 @@ TEST_F(LampsTest, VariantNamesAreCaseSensitive) {
     }
     EXPECT_TRUE(TextureRegistry::contains("GEAR_F18") && TextureRegistry::contains("GEAR"))
         << "each gear look keeps its own picture";
+    // the default left eyebrow, built after the MLU one, measures its own picture, not the MLU's
+    EXPECT_EQ(static_cast<const Eyebrow&>(*gauges[0]).getDesignSize(), sf::Vector2f(160, 100));
 }
 
 TEST_F(LampsTest, MarkerBeaconBlinksSteadiesAndResumes) {
@@ -491,11 +500,11 @@ TEST_F(LampsTest, EyebrowWhoseAtlasIsMissingDrawsNoLamps) {
     build(section("RIGHTEYEBROW", placed(0, 0, 250, 50)));
     auto& eyebrow = static_cast<RightEyebrow&>(*gauges[0]);
     EXPECT_EQ(eyebrow.getDesignSize(), sf::Vector2f(0, 0));
+    EXPECT_EQ(eyebrow.getLampScale(), sf::Vector2f(0, 0)) << "no division by the missing picture's size";
+    eyebrow.setSize(100, 20);
+    EXPECT_EQ(eyebrow.getLampScale(), sf::Vector2f(0, 0));
     flightData.lightBits = 0xFFFFFFFF;
     frameAll();
-    eyebrow.setSize(100, 20);
-    frameAll();
-    SUCCEED() << "no division by the missing picture's size";
 }
 
 TEST_F(LampsTest, EpuPairSharesOneSizeAndPlacesTheHydrazineLampByItsChild) {
