@@ -43,6 +43,7 @@ protected:
     void TearDown() override {
         layoutDocument.clear();
         setGaugeWindowLookup({});
+        setGaugeLookup({});
     }
     void setLayout(const std::string& text) {
         layoutDocument.clear();
