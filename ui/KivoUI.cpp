@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -288,6 +289,21 @@ ListBox* KivoUI::createListBox(QWidget* parent, const std::string& name, int x, 
     list->setGeometry(x, y, width, height);
     adopt(list, parent, name);
     return list;
+}
+
+QPlainTextEdit* KivoUI::createTextBox(QWidget* parent, const std::string& text, const std::string& name,
+                                      int x, int y, int width, int height) {
+    auto* box = new QPlainTextEdit;
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setFrameStyle(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setStyleSheet("QPlainTextEdit { background-color: rgb(240, 240, 240); border: 0px; }");
+    box->setPlainText(qs(text));
+    box->setGeometry(x, y, width, height);
+    adopt(box, parent, name);
+    return box;
 }
 
 QWidget* KivoUI::createPanel(QWidget* parent, const std::string& name, int x, int y, int width, int height) {

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class GuiGauge;
@@ -108,6 +109,9 @@ public:
     QPushButton* createButton(QWidget* parent, const std::string& text, const std::string& name, int x,
                               int y);
     ListBox* createListBox(QWidget* parent, const std::string& name, int x, int y, int width, int height);
+    // A read-only multi-line text box: grey background, no border, no caret.
+    QPlainTextEdit* createTextBox(QWidget* parent, const std::string& text, const std::string& name, int x,
+                                  int y, int width, int height);
     // A plain container widget (the Parts' panels).
     QWidget* createPanel(QWidget* parent, const std::string& name, int x, int y, int width, int height);
 

@@ -11,6 +11,7 @@
 #include "runtime/Startup.h"
 #include "runtime/Tray.h"
 #include "ui/PanelRun.h"
+#include "ui/PanelServer.h"
 #include "ui/UIWindow.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     registerInstruments();
     registerPanels();
     PanelRun::registerRunTab();
+    PanelServer::registerServerTab();
     registerUiCommands();
 
     startRoles(options, programRoleActions());
