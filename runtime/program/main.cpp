@@ -10,6 +10,7 @@
 #include "runtime/KIVO_server.h"
 #include "runtime/Startup.h"
 #include "runtime/Tray.h"
+#include "ui/PanelGlobals.h"
 #include "ui/PanelRun.h"
 #include "ui/PanelServer.h"
 #include "ui/UIWindow.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     registerPanels();
     PanelRun::registerRunTab();
     PanelServer::registerServerTab();
+    PanelGlobals::registerGlobalsTab();
     registerUiCommands();
 
     startRoles(options, programRoleActions());
