@@ -222,6 +222,24 @@ void setFalconPath(const std::string& folder) {
     }
 }
 
+static std::string webSetting(const char* attribute, const char* fallback) {
+    const auto lock = configDocument.lock();
+    const std::string value = getAttribute(firstChildElement(standing("UI"), "web"), attribute);
+    return value.empty() ? fallback : value;
+}
+
+std::string publicAddressService() {
+    return webSetting("publicaddress", defaultPublicAddressService);
+}
+
+std::string updateHost() {
+    return webSetting("updatehost", defaultUpdateHost);
+}
+
+std::string downloadPage() {
+    return webSetting("downloadpage", defaultDownloadPage);
+}
+
 LogbookKey logbookKey() {
     const auto lock = configDocument.lock();
     const XMLElement* logbook = firstChildElement(standing("Falcon"), "logbook");

@@ -60,6 +60,16 @@ inline constexpr const char* defaultLogbookKeyPhrase = "pilot flight log book";
 inline constexpr int defaultLogbookStartByte = 0x5a;
 LogbookKey logbookKey();
 
+// The web addresses the UI asks or opens, the attributes of APPS/UI/web; the defaults below where missing or
+// empty. publicaddress answers with the asking machine's address as text; updatehost (host[:port], plain
+// HTTP) serves releases/latest/kivoX64-latest.v; downloadpage is opened when a newer version exists.
+inline constexpr const char* defaultPublicAddressService = "http://www.sfml-dev.org/ip-provider.php";
+inline constexpr const char* defaultUpdateHost = "kivo64.example.org";
+inline constexpr const char* defaultDownloadPage = "http://kivo64.example.org/download";
+std::string publicAddressService();
+std::string updateHost();
+std::string downloadPage();
+
 // APPS/Server: attribute texts as stored ("" when missing) and their values for use.
 std::string serverRefreshRateText();
 std::string serverPortText();

@@ -5,8 +5,8 @@
 #include "platform/Process.h"
 #include "runtime/KIVO_server.h"
 #include "simlink/FalconInstall.h"
-#include "ui/Background.h"
 #include "ui/ConfigurationFile.h"
+#include "ui/HttpQuery.h"
 #include "ui/KivoUI.h"
 #include "ui/UIWindow.h"
 
@@ -26,11 +26,12 @@
 
 namespace {
 
-PanelServer::AddressQuery& addressQuery() {
-    static PanelServer::AddressQuery query = [] {
-        return sf::IpAddress::getPublicAddress(sf::seconds(PanelServer::publicAddressTimeout)).toString();
-    };
-    return query;
+// The text when it is a dotted IPv4 address, after the blanks round it; invalidAddress otherwise.
+std::string addressIn(const std::string& body) {
+    const QString text = QString::fromStdString(body).trimmed();
+    const sf::IpAddress address(text.toStdString());
+    const bool dotted = text.count('.') == 3 && address != sf::IpAddress::None;
+    return dotted ? address.toString() : PanelServer::invalidAddress;
 }
 
 // The whole text as a number from 1 to highest; nullopt for anything else, an empty text included.
@@ -111,9 +112,10 @@ PanelServer::PanelServer() {
         overlay->raise();
     }
 
-    runInBackground<std::string>(addressQuery(), [publicBox](std::string address) {
+    httpGet(config::publicAddressService(), publicAddressTimeout, [publicBox](int status, std::string body) {
         if (publicBox) {
-            publicBox->setPlainText(QString::fromStdString(address));
+            publicBox->setPlainText(
+                QString::fromStdString(status == 200 ? addressIn(body) : std::string(invalidAddress)));
         }
     });
 }
@@ -155,8 +157,4 @@ void PanelServer::onTextureHookToggled(bool checkedNow) {
             platform::MessageYesNo | platform::MessageIconWarning) == platform::AnswerYes) {
         platform::openWithDesktop(falconPath("User\\Config\\falcon bms.cfg"));
     }
-}
-
-void PanelServer::setPublicAddressQuery(AddressQuery query) {
-    addressQuery() = std::move(query);
 }

@@ -5,7 +5,6 @@
 
 #include "ui/Panel.h"
 
-#include <functional>
 #include <string>
 
 class PanelServer : public Panel {
@@ -25,9 +24,8 @@ public:
 
     // Frames per second the extraction accepts at most.
     static constexpr int maxRefreshRate = 1000;
-    // Seconds the public address query may take before the box shows the invalid address.
-    static constexpr float publicAddressTimeout = 3.0f;
-    // The query behind the public address box; tests replace it. Runs on a pool thread.
-    using AddressQuery = std::function<std::string()>;
-    static void setPublicAddressQuery(AddressQuery query);
+    // Milliseconds the public address query may take before the box shows the invalid address.
+    static constexpr int publicAddressTimeout = 3000;
+    // The box's text while no public address is known.
+    static constexpr const char* invalidAddress = "0.0.0.0";
 };

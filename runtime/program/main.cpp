@@ -11,6 +11,7 @@
 #include "runtime/Startup.h"
 #include "runtime/Tray.h"
 #include "ui/PanelGlobals.h"
+#include "ui/PanelInfo.h"
 #include "ui/PanelRun.h"
 #include "ui/PanelServer.h"
 #include "ui/UIWindow.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     PanelRun::registerRunTab();
     PanelServer::registerServerTab();
     PanelGlobals::registerGlobalsTab();
+    PanelInfo::registerInfoTab();
     registerUiCommands();
 
     startRoles(options, programRoleActions());

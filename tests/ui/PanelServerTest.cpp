@@ -1,3 +1,4 @@
+#include "HttpTestServer.h"
 #include "UiTestApp.h"
 
 #include "RenderBench.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +61,8 @@ protected:
 
     void SetUp() override {
         folder.write("conf/KIVO64.xml", fixture("KIVO64.xml"));
-        PanelServer::setPublicAddressQuery([] { return std::string("203.0.113.7"); });
+        editConfiguration("<UI>", "<UI><web publicaddress=\"" + addressService.url("/ip") + "\"/>");
+        addressService.answer(200, "203.0.113.7\n");
     }
 
     void TearDown() override {
@@ -70,7 +71,6 @@ protected:
         window.reset();
         KIVO_server::instance().stop();
         configDocument.clear();
-        PanelServer::setPublicAddressQuery([] { return std::string("203.0.113.7"); });
     }
 
     void editConfiguration(const std::string& what, const std::string& text) {
@@ -117,6 +117,7 @@ protected:
 
     TempProgramFolder folder;
     FixturePrefix prefix{""};
+    HttpTestServer addressService;
     std::unique_ptr<QWidget> window;
 };
 
@@ -277,28 +278,29 @@ TEST_F(ServerTab, IsCoveredWhileTheServerRuns) {
     EXPECT_EQ(hitBy("btnApply"), find("btnApply"));
 }
 
-// The tab is built at once, whatever the public address query takes; its answer arrives later.
+// The tab is built at once, whatever the public address service takes; its answer arrives later, and an
+// answer that is no address, or none at all, shows the invalid address.
 TEST_F(ServerTab, BuildsAtOnceWhileThePublicAddressIsAskedFor) {
-    std::atomic<bool> answer{false};
-    PanelServer::setPublicAddressQuery([&answer] {
-        while (!answer) {
-            std::this_thread::sleep_for(5ms);
-        }
-        return std::string("198.51.100.2");
-    });
+    addressService.beSilent();
     open();
     EXPECT_NE(find("btnApply"), nullptr);
     EXPECT_EQ(find<QPlainTextEdit>("txtGlobalIpAddress")->toPlainText(), "");
-    answer = true;
-    EXPECT_TRUE(processUntil(
-        [&] { return find<QPlainTextEdit>("txtGlobalIpAddress")->toPlainText() == "198.51.100.2"; }));
+    EXPECT_TRUE(processUntil([&] { return !addressService.requestLines().empty(); }));
+    EXPECT_EQ(addressService.requestLines()[0], "GET /ip HTTP/1.1");
 
+    const std::pair<int, const char*> answers[] = {{404, "203.0.113.7"}, {200, "<html>"}, {200, "1.2.3"}};
+    for (const auto& [status, body] : answers) {
+        addressService.answer(status, body);
+        onTabSelected("Server");
+        EXPECT_TRUE(processUntil([&] {
+            auto* box = find<QPlainTextEdit>("txtGlobalIpAddress");
+            return box && box->toPlainText() == PanelServer::invalidAddress;
+        })) << status
+            << " " << body;
+    }
     // An answer after the tab was left lands nowhere.
-    answer = false;
     onTabSelected("Server");
     onTabSelected("Nothing");
-    answer = true;
-    std::this_thread::sleep_for(50ms);
     QCoreApplication::processEvents();
 }
 
