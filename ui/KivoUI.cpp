@@ -75,20 +75,34 @@ void ListBox::removeAllItems() {
     reportSelection();
 }
 
+void ListBox::removeRow(int row) {
+    {
+        // Qt would move the selection to a neighbour; a removed selection is no selection
+        const QSignalBlocker blocker(this);
+        const bool wasSelected = item(row)->isSelected();
+        delete takeItem(row);
+        if (wasSelected) {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
+    }
+    reportSelection();
+}
+
 bool ListBox::removeItemById(const std::string& id) {
     for (int row = 0; row < count(); ++row) {
         if (item(row)->data(Qt::UserRole).toString() == qs(id)) {
-            {
-                // Qt would move the selection to a neighbour; a removed selection is no selection
-                const QSignalBlocker blocker(this);
-                const bool wasSelected = item(row)->isSelected();
-                delete takeItem(row);
-                if (wasSelected) {
-                    setCurrentItem(nullptr);
-                    clearSelection();
-                }
-            }
-            reportSelection();
+            removeRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ListBox::removeItem(const std::string& text) {
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text() == qs(text)) {
+            removeRow(row);
             return true;
         }
     }
@@ -344,9 +358,13 @@ void KivoUI::setOpacity(QWidget* widget, qreal opacity) {
 
 void KivoUI::enableWidget(const std::string& name) {
     if (QWidget* widget = getWidget(name)) {
-        widget->setEnabled(true);
-        setOpacity(widget, 1.0);
+        brightenWidget(widget);
     }
+}
+
+void KivoUI::brightenWidget(QWidget* widget) {
+    widget->setEnabled(true);
+    setOpacity(widget, 1.0);
 }
 
 void KivoUI::disableWidget(const std::string& name) {

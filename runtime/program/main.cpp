@@ -10,6 +10,7 @@
 #include "runtime/KIVO_server.h"
 #include "runtime/Startup.h"
 #include "runtime/Tray.h"
+#include "ui/PanelCallbacks.h"
 #include "ui/PanelGlobals.h"
 #include "ui/PanelInfo.h"
 #include "ui/PanelRun.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     PanelServer::registerServerTab();
     PanelGlobals::registerGlobalsTab();
     PanelInfo::registerInfoTab();
+    PanelCallbacks::registerCallbacksTab();
     registerUiCommands();
 
     startRoles(options, programRoleActions());
