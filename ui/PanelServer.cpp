@@ -13,6 +13,7 @@
 #include <SFML/Network/IpAddress.hpp>
 
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,12 +27,13 @@
 
 namespace {
 
-// The text when it is a dotted IPv4 address, after the blanks round it; invalidAddress otherwise.
+// The text when it is a dotted IPv4 address, after the blanks round it; invalidAddress otherwise. Parsed,
+// never looked up: a host name in the answer must not start a name query on the GUI thread.
 std::string addressIn(const std::string& body) {
     const QString text = QString::fromStdString(body).trimmed();
-    const sf::IpAddress address(text.toStdString());
-    const bool dotted = text.count('.') == 3 && address != sf::IpAddress::None;
-    return dotted ? address.toString() : PanelServer::invalidAddress;
+    const QHostAddress address(text);
+    const bool dotted = address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text;
+    return dotted ? text.toStdString() : PanelServer::invalidAddress;
 }
 
 // The whole text as a number from 1 to highest; nullopt for anything else, an empty text included.

@@ -288,7 +288,10 @@ TEST_F(ServerTab, BuildsAtOnceWhileThePublicAddressIsAskedFor) {
     EXPECT_TRUE(processUntil([&] { return !addressService.requestLines().empty(); }));
     EXPECT_EQ(addressService.requestLines()[0], "GET /ip HTTP/1.1");
 
-    const std::pair<int, const char*> answers[] = {{404, "203.0.113.7"}, {200, "<html>"}, {200, "1.2.3"}};
+    // Only a dotted address is taken as it stands; other forms a resolver would accept are not addresses
+    // here.
+    const std::pair<int, const char*> answers[] = {
+        {404, "203.0.113.7"}, {200, "<html>"}, {200, "1.2.3"}, {200, "0x7f.0.0.1"}};
     for (const auto& [status, body] : answers) {
         addressService.answer(status, body);
         onTabSelected("Server");
