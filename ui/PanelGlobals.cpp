@@ -112,7 +112,8 @@ std::vector<PanelGlobals::Theater> PanelGlobals::listTheaters(const std::string&
     for (const std::string& entry :
          readTextLines(dataPath(installFolder, "Terrdata/theaterdefinition/theater.lst"), opened)) {
         bool found = false;
-        const std::vector<std::string> lines = readTextLines(dataPath(installFolder, entry), found);
+        const std::vector<std::string> lines =
+            readTextLines(dataPath(installFolder, windows1252ToUtf8(entry)), found);
         std::size_t next = 0;
         // A comment line stands for the line after it, which is taken as it is.
         const auto nextLine = [&](std::string& line) {
@@ -133,10 +134,11 @@ std::vector<PanelGlobals::Theater> PanelGlobals::listTheaters(const std::string&
             if (nameAt == std::string::npos) {
                 continue;
             }
-            const std::string name = line.substr(nameAt + 5);
+            // The simulator writes its texts in Windows-1252; the registry and the UI hold UTF-8.
+            const std::string name = windows1252ToUtf8(line.substr(nameAt + 5));
             while (nextLine(line)) {
                 if (const std::size_t bitmapAt = line.find("bitmap "); bitmapAt != std::string::npos) {
-                    theaters.push_back({name, line.substr(bitmapAt + 7)});
+                    theaters.push_back({name, windows1252ToUtf8(line.substr(bitmapAt + 7))});
                     break;
                 }
             }
@@ -175,6 +177,8 @@ void PanelGlobals::build() {
         for (const Theater& theater : listTheaters(installFolder)) {
             addEntry(theaters, theater.name, theater.bitmap);
         }
+        // Qt selects the first entry added; no theater is chosen unless the registry names one.
+        theaters->setCurrentIndex(-1);
         if (const std::string current = getCurTheaterOf(versionId); !current.empty()) {
             selectText(theaters, current);
         }

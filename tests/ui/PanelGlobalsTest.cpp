@@ -177,6 +177,28 @@ TEST_F(GlobalsTab, ListsInstallationsWithTheirExecutableAndTheTheatersOfTheChose
     EXPECT_EQ(pictureColour(), korea);
 }
 
+// The registry names no theater: none is shown as chosen, so choosing the first one is a change that reaches
+// the registry. The definition files' Windows-1252 names are shown and stored as UTF-8.
+TEST_F(GlobalsTab, NoTheaterIsChosenUntilTheRegistryNamesOne) {
+    setFalconPathInConfiguration(install("BMS433"));
+    platform::writeRegistryString(x64Key, "curTheater", "");
+    prefix.install("Data/Terrdata/korea.tdf", "name Cor\xe9"
+                                              "e\nbitmap Art\\korea.tga\n");
+    open();
+    EXPECT_EQ(entries("comboBMSTheaters"), (std::vector<std::string>{"Cor\xc3\xa9"
+                                                                     "e|Art\\korea.tga",
+                                                                     "Balkans|Art\\balkans.tga"}));
+    EXPECT_EQ(find<QComboBox>("comboBMSTheaters")->currentIndex(), -1);
+    EXPECT_EQ(find("picTheaterImage"), nullptr);
+
+    find<QComboBox>("comboBMSTheaters")->setCurrentIndex(0);
+    EXPECT_EQ(getCurTheaterOf("4.33U1x64"), "Cor\xc3\xa9"
+                                            "e");
+    open();
+    EXPECT_EQ(selected("comboBMSTheaters"), "Cor\xc3\xa9"
+                                            "e");
+}
+
 TEST_F(GlobalsTab, ChoosingAFolderSavesItAndRebuilds) {
     setFalconPathInConfiguration(install("BMS433"));
     open();
@@ -271,6 +293,9 @@ TEST_F(GlobalsTab, ViewKeyFileRunsTheViewerOnThePilotsKeyFileAndWaits) {
     open();
     // Without the viewer program the press is only logged.
     QTest::mouseClick(find("btnViewKeyFile"), Qt::LeftButton);
+    EXPECT_NE(folder.read("logs/log.txt")
+                  .find("The key-file viewer " + folder.file("KIVO64_Bindings") + " is not installed."),
+              std::string::npos);
 
     folder.write("KIVO64_Bindings",
                  "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > '" + folder.file("args.txt") + "'\n");
@@ -306,7 +331,9 @@ TEST_F(GlobalsTab, ShowsThePilotsLogbookPages) {
     tabs->setCurrentIndex(0);
     EXPECT_EQ(logbookTexts(), career);
 
-    // A broken logbook, or a callsign that is no plain file name, shows none.
+    // A broken logbook, or a callsign that is no plain file name, shows none; "../Hawk" would reach a good
+    // logbook outside the pilot files' folder.
+    prefix.install("User/Hawk.lbk", record.stored(config::logbookKey()));
     const struct {
         std::string callsign;
         std::string file;
