@@ -33,10 +33,6 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-// Whether the layout failed to load when the tab was built: its document is then empty, and saving it would
-// write over the user's file with nothing.
-bool layoutUnreadable = false;
-
 PanelCallbacks::KeyCapture& keyCapture() {
     static PanelCallbacks::KeyCapture capture = [] { return captureKeyCombo(); };
     return capture;
@@ -111,11 +107,10 @@ std::string layoutPath() {
     return programPath("layouts/" + layoutFileName);
 }
 
-// Saves the layout unless it never loaded. Call with the layout document locked.
+// Saves the layout. A document that did not load refuses to be saved, so a file that failed to load is never
+// written over with the little this tab put into it. Call with the layout document locked.
 void saveLayout() {
-    if (!layoutUnreadable) {
-        layoutDocument.save(layoutPath());
-    }
+    layoutDocument.save(layoutPath());
 }
 
 XMLElement* callbacksSection() {
@@ -275,8 +270,11 @@ PanelCallbacks::PanelCallbacks() {
     {
         const auto documentLock = layoutDocument.lock();
         loaded = isPlainFileName(layoutFileName) && layoutDocument.load(layoutPath());
+        if (!loaded) {
+            // a cleared document refuses to be saved, whatever was loaded before
+            layoutDocument.clear();
+        }
     }
-    layoutUnreadable = !loaded;
     if (!loaded) {
         showMessage("Could not load layout file, choose another", platform::MessageIconError);
         return;

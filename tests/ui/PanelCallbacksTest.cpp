@@ -368,6 +368,14 @@ TEST_F(CallbacksTab, ALayoutThatDoesNotLoadIsNeverWrittenOver) {
     EXPECT_EQ(tab<ListBox>("listCallbacks")->getItemCount(), 0);
     press(tab("btnApply"));
     EXPECT_EQ(savedLayout(), "<MISC><broken");
+
+    // Nor by a binding added to the empty document.
+    press(tab("btnCallbackAdd"));
+    find<QComboBox>("comboType")->setCurrentIndex(0);
+    select(find<ListBox>("listCallbacksPerType"), "Adi_RefUp");
+    press(find("btnCallbackOK"));
+    press(tab("btnApply"));
+    EXPECT_EQ(savedLayout(), "<MISC><broken");
 }
 
 TEST_F(CallbacksTab, ShowDevicesCoversTheWindowUntilClosed) {
