@@ -191,9 +191,13 @@ std::string getPilotKeyFileName() {
 }
 
 bool getFalconCfgSwitch(const std::string& name) {
+    return readFalconCfgSwitch(name).value_or(false);
+}
+
+std::optional<bool> readFalconCfgSwitch(const std::string& name) {
     const std::optional<std::vector<std::string>> chunks = falconCfgChunks();
     if (!chunks) {
-        return false;
+        return std::nullopt;
     }
     for (const std::string& chunk : *chunks) {
         if (switchValue(chunk, name) == '1') {

@@ -3,6 +3,7 @@
 // The simulator's installation: its folder and current theater from the registry, the pilot's files,
 // the switches of falcon bms.cfg, the theater definition files and the texture hook library.
 
+#include <optional>
 #include <string>
 
 // The simulator's installation folder (a Linux path) without a trailing separator; empty when unknown.
@@ -39,6 +40,8 @@ std::string getPilotKeyFileName();
 
 // Whether falcon bms.cfg switches the setting name on.
 bool getFalconCfgSwitch(const std::string& name);
+// The same, nullopt when falcon bms.cfg cannot be opened.
+std::optional<bool> readFalconCfgSwitch(const std::string& name);
 // Whether the simulator exports its cockpit textures; unless quiet, offers to edit falcon bms.cfg when not.
 bool checkExportRttTextures(bool quiet);
 

@@ -222,6 +222,40 @@ void setFalconPath(const std::string& folder) {
     }
 }
 
+static std::string webSetting(const char* attribute, const char* fallback) {
+    const auto lock = configDocument.lock();
+    const std::string value = getAttribute(firstChildElement(standing("UI"), "web"), attribute);
+    return value.empty() ? fallback : value;
+}
+
+std::string publicAddressService() {
+    return webSetting("publicaddress", defaultPublicAddressService);
+}
+
+std::string updateHost() {
+    return webSetting("updatehost", defaultUpdateHost);
+}
+
+std::string downloadPage() {
+    return webSetting("downloadpage", defaultDownloadPage);
+}
+
+LogbookKey logbookKey() {
+    const auto lock = configDocument.lock();
+    const XMLElement* logbook = firstChildElement(standing("Falcon"), "logbook");
+    LogbookKey key{defaultLogbookKeyPhrase, static_cast<std::uint8_t>(defaultLogbookStartByte)};
+    if (const char* phrase = logbook ? logbook->Attribute("keyphrase") : nullptr; phrase && *phrase) {
+        key.phrase = phrase;
+    }
+    const std::string start = logbook ? getAttribute(logbook, "startbyte") : "";
+    char* end = nullptr;
+    const long value = std::strtol(start.c_str(), &end, 0);
+    if (!start.empty() && *end == '\0' && value >= 0 && value <= 255) {
+        key.startByte = static_cast<std::uint8_t>(value);
+    }
+    return key;
+}
+
 std::string serverRefreshRateText() {
     const auto lock = configDocument.lock();
     return getAttribute(standing("Server"), "refreshRate");

@@ -6,6 +6,8 @@
 // missing one of its standing elements (APPS, UI, Falcon, Server, Client) reads their defaults, and a number
 // that is empty or out of range reads its default rather than a port 0 or a zero frame rate.
 
+#include "ui/Logbook.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +53,22 @@ void setFalconWindowed(bool windowed);
 std::string falconPath();
 // Sets an existing APPS/Falcon/path and saves; nothing when Falcon/path is missing.
 void setFalconPath(const std::string& folder);
+
+// The pilot logbook's descrambling settings, the attributes keyphrase and startbyte (0..255) of
+// APPS/Falcon/logbook; the defaults below where either is missing or unusable.
+inline constexpr const char* defaultLogbookKeyPhrase = "pilot flight log book";
+inline constexpr int defaultLogbookStartByte = 0x5a;
+LogbookKey logbookKey();
+
+// The web addresses the UI asks or opens, the attributes of APPS/UI/web; the defaults below where missing or
+// empty. publicaddress answers with the asking machine's address as text; updatehost (host[:port], plain
+// HTTP) serves releases/latest/kivoX64-latest.v; downloadpage is opened when a newer version exists.
+inline constexpr const char* defaultPublicAddressService = "http://www.sfml-dev.org/ip-provider.php";
+inline constexpr const char* defaultUpdateHost = "kivo64.example.org";
+inline constexpr const char* defaultDownloadPage = "http://kivo64.example.org/download";
+std::string publicAddressService();
+std::string updateHost();
+std::string downloadPage();
 
 // APPS/Server: attribute texts as stored ("" when missing) and their values for use.
 std::string serverRefreshRateText();

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -74,20 +75,34 @@ void ListBox::removeAllItems() {
     reportSelection();
 }
 
+void ListBox::removeRow(int row) {
+    {
+        // Qt would move the selection to a neighbour; a removed selection is no selection
+        const QSignalBlocker blocker(this);
+        const bool wasSelected = item(row)->isSelected();
+        delete takeItem(row);
+        if (wasSelected) {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
+    }
+    reportSelection();
+}
+
 bool ListBox::removeItemById(const std::string& id) {
     for (int row = 0; row < count(); ++row) {
         if (item(row)->data(Qt::UserRole).toString() == qs(id)) {
-            {
-                // Qt would move the selection to a neighbour; a removed selection is no selection
-                const QSignalBlocker blocker(this);
-                const bool wasSelected = item(row)->isSelected();
-                delete takeItem(row);
-                if (wasSelected) {
-                    setCurrentItem(nullptr);
-                    clearSelection();
-                }
-            }
-            reportSelection();
+            removeRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ListBox::removeItem(const std::string& text) {
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text() == qs(text)) {
+            removeRow(row);
             return true;
         }
     }
@@ -290,6 +305,21 @@ ListBox* KivoUI::createListBox(QWidget* parent, const std::string& name, int x, 
     return list;
 }
 
+QPlainTextEdit* KivoUI::createTextBox(QWidget* parent, const std::string& text, const std::string& name,
+                                      int x, int y, int width, int height) {
+    auto* box = new QPlainTextEdit;
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setFrameStyle(QFrame::NoFrame);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setStyleSheet("QPlainTextEdit { background-color: rgb(240, 240, 240); border: 0px; }");
+    box->setPlainText(qs(text));
+    box->setGeometry(x, y, width, height);
+    adopt(box, parent, name);
+    return box;
+}
+
 QWidget* KivoUI::createPanel(QWidget* parent, const std::string& name, int x, int y, int width, int height) {
     auto* panel = new QWidget;
     // lets the style sheet paint a plain widget's background
@@ -328,9 +358,13 @@ void KivoUI::setOpacity(QWidget* widget, qreal opacity) {
 
 void KivoUI::enableWidget(const std::string& name) {
     if (QWidget* widget = getWidget(name)) {
-        widget->setEnabled(true);
-        setOpacity(widget, 1.0);
+        brightenWidget(widget);
     }
+}
+
+void KivoUI::brightenWidget(QWidget* widget) {
+    widget->setEnabled(true);
+    setOpacity(widget, 1.0);
 }
 
 void KivoUI::disableWidget(const std::string& name) {

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class GuiGauge;
@@ -50,6 +51,8 @@ public:
     void removeAllItems();
     // Removes the first item of that id; false when none has it.
     bool removeItemById(const std::string& id);
+    // Removes the first item of that text; false when none has it.
+    bool removeItem(const std::string& text);
     // Replaces the text of the first item of that id; false when none has it.
     bool changeItemById(const std::string& id, const std::string& text);
     // Selects the first item of that text or id; false (selection unchanged) when none matches.
@@ -71,6 +74,8 @@ signals:
 private:
     // Emits itemSelected when the selected text differs from the one last reported.
     void reportSelection();
+    // Takes one item out; a selected one leaves no selection behind.
+    void removeRow(int row);
     QString reported;
 };
 
@@ -108,6 +113,9 @@ public:
     QPushButton* createButton(QWidget* parent, const std::string& text, const std::string& name, int x,
                               int y);
     ListBox* createListBox(QWidget* parent, const std::string& name, int x, int y, int width, int height);
+    // A read-only multi-line text box: grey background, no border, no caret.
+    QPlainTextEdit* createTextBox(QWidget* parent, const std::string& text, const std::string& name, int x,
+                                  int y, int width, int height);
     // A plain container widget (the Parts' panels).
     QWidget* createPanel(QWidget* parent, const std::string& name, int x, int y, int width, int height);
 
@@ -123,8 +131,9 @@ public:
     // Enabled at opacity 1.0 / disabled at opacity 0.5; nothing when no widget has the name.
     void enableWidget(const std::string& name);
     void disableWidget(const std::string& name);
-    // disableWidget for a widget already held; widget must not be null.
+    // disableWidget and enableWidget for a widget already held; widget must not be null.
     void dimWidget(QWidget* widget);
+    void brightenWidget(QWidget* widget);
 
     // Edit-box text; nothing (or "") when no edit box has the name.
     void setEditText(const std::string& name, const std::string& text);

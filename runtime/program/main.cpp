@@ -10,7 +10,11 @@
 #include "runtime/KIVO_server.h"
 #include "runtime/Startup.h"
 #include "runtime/Tray.h"
+#include "ui/PanelCallbacks.h"
+#include "ui/PanelGlobals.h"
+#include "ui/PanelInfo.h"
 #include "ui/PanelRun.h"
+#include "ui/PanelServer.h"
 #include "ui/UIWindow.h"
 
 #include <QApplication>
@@ -34,6 +38,10 @@ int main(int argc, char** argv) {
     registerInstruments();
     registerPanels();
     PanelRun::registerRunTab();
+    PanelServer::registerServerTab();
+    PanelGlobals::registerGlobalsTab();
+    PanelInfo::registerInfoTab();
+    PanelCallbacks::registerCallbacksTab();
     registerUiCommands();
 
     startRoles(options, programRoleActions());

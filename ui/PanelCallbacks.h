@@ -1,0 +1,55 @@
+#pragma once
+
+// The "Callbacks" tab: the layout's key and joystick-button bindings, listed, added (through the callback
+// picker), captured, removed and saved into the layout's CALLBACKS section.
+
+#include "ui/Panel.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+// 1 while the editor shows the binding selected in the list (or waits for one), 0 while a new one is added.
+extern int callbackEditMode;
+
+class PanelCallbacks : public Panel {
+public:
+    // Builds the tab and lists the layout's bindings; a layout that does not load is said once.
+    PanelCallbacks();
+    ~PanelCallbacks() override = default;
+
+    // Makes "Callbacks" a tab of the configuration window. Calling it again changes nothing.
+    static void registerCallbacksTab();
+
+    // The tab's handlers.
+    static void onBindingSelected(const std::string& item);
+    static void addBinding();
+    static void cancelEdit();
+    static void removeBinding();
+    static void applyBinding();
+    static void showDevices();
+    static void closeDevices();
+    static void clearEditorFields();
+    // The first binding element named exactly name, or null. Call with the layout document locked.
+    static tinyxml2::XMLElement* findCallbackElement(const std::string& name);
+
+    // The picker and the two captures.
+    static void openPicker();
+    static void fillSimulatorGroups();
+    static void fillCommandGroups();
+    static void loadCallbackGroup(const std::string& type, const std::string& group);
+    static void onPickerItemSelected(const std::string& item);
+    static void pickerOk();
+    static void pickerCancel();
+    static void captureKey();
+    static void captureButton();
+
+    // The modal captures the "..." buttons open; tests replace them.
+    using KeyCapture = std::function<std::string()>;
+    using ButtonCapture = std::function<std::vector<std::string>()>;
+    static void setCaptures(KeyCapture key, ButtonCapture button);
+};
