@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ PendingConnections<Connection>::wait(platform::SocketHandle listener, std::chron
         timeout = std::clamp(untilOldest, std::chrono::milliseconds(0), timeout);
     }
     if (!platform::waitForSockets(watched, timeout)) {
+        // a wait that cannot be made now is not retried at once, or the accepting thread would spin
+        std::this_thread::sleep_for(timeout);
         return complete;
     }
     const std::size_t first = watchListener ? 1 : 0;
@@ -119,7 +122,9 @@ void PendingConnections<Connection>::acceptAll(platform::SocketHandle listener) 
         const std::optional<platform::SocketHandle> handle =
             platform::acceptConnection(listener, &outOfHandles);
         if (!handle) {
-            if (!outOfHandles) {
+            // Out of descriptors the system says so whether a connection waits or not; only the first
+            // accept after the listener became readable is sure to have one to make room for.
+            if (!outOfHandles || taken > 0) {
                 return;
             }
             if (waiting.empty()) {

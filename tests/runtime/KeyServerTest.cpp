@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -399,6 +402,42 @@ TEST(KeyServerIdle, ClosesIdlePeersAfterTheDeadline) {
     // the deadline is about two seconds from each accept
     EXPECT_TRUE(waitFor([&] { return idle.closedCount() == idle.size(); }, 4s)) << idle.closedCount();
     EXPECT_EQ(server.waitingConnections(), 0);
+}
+
+// Below the limit of waiting connections the process may run out of descriptors first (the usual soft
+// limit is 1024); the oldest idle peer then makes room for the new connection.
+TEST(KeyServerIdle, ClosesTheOldestIdlePeerWhenTheProcessRunsOutOfDescriptors) {
+    TempProgramFolder folder;
+    KeyServerLimits limits;
+    limits.receiveTimeoutMs = 60000;
+    KeyServer server{limits};
+    ASSERT_TRUE(server.start(0));
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(server.port(), 10));
+    ASSERT_TRUE(waitFor([&] { return server.waitingConnections() == 10; }, 5s));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // A new descriptor takes the lowest free number below the limit: the limit goes just below the
+    // second free number, which leaves one, for the client's own socket. The reply to a command opens no
+    // file.
+    const int firstFree = ::dup(STDERR_FILENO);
+    const int secondFree = ::dup(STDERR_FILENO);
+    ::close(firstFree);
+    ::close(secondFree);
+    ASSERT_GE(firstFree, 0);
+    ASSERT_GT(secondFree, firstFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(secondFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::string reply = roundTrip(server.port(), "GET /SendCommand?command=SimHSINav HTTP/1.1\r\n\r\n");
+    const bool oldestClosed = idle.closedByServer(0);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << reply;
+    EXPECT_TRUE(oldestClosed);
+    for (std::size_t i = 1; i < idle.size(); ++i) {
+        EXPECT_FALSE(idle.closedByServer(i)) << i;
+    }
 }
 
 TEST(KeyServerListen, LeavesTheServerStoppedWhenThePortIsTaken) {
