@@ -26,7 +26,7 @@ struct KeyServerLimits {
     int sendTimeoutMs = 10000;          // for the whole reply
     int maxHandlers = 16;               // requests answered at the same time; more wait for their turn
     int stopWaitMs = 3000;              // how long stop waits for the connections still being served
-    std::size_t maxWaiting = 4096; // connections without a whole request line; above it the oldest closes
+    std::size_t maxWaiting = 4096;      // most connections sending their request line; more close the oldest
 };
 
 // One connection whose request line came whole: answers it and closes.
