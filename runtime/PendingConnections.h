@@ -73,6 +73,7 @@ template <typename Connection>
 std::vector<std::unique_ptr<Connection>>
 PendingConnections<Connection>::wait(platform::SocketHandle listener, std::chrono::milliseconds timeout) {
     std::vector<std::unique_ptr<Connection>> complete;
+    const std::chrono::milliseconds slice = timeout;
     watched.clear();
     // A listener whose connection cannot be taken stays readable; it is left out for one wait so that
     // the loop does not spin until a descriptor is free again.
@@ -89,8 +90,10 @@ PendingConnections<Connection>::wait(platform::SocketHandle listener, std::chron
         timeout = std::clamp(untilOldest, std::chrono::milliseconds(0), timeout);
     }
     if (!platform::waitForSockets(watched, timeout)) {
-        // a wait that cannot be made now is not retried at once, or the accepting thread would spin
-        std::this_thread::sleep_for(timeout);
+        // Not retried at once, or the accepting thread would spin: the wait until a passed deadline is
+        // none. The deadlines still hold, and closing connections may be what lets the next wait work.
+        std::this_thread::sleep_for(slice);
+        closeExpired(Clock::now());
         return complete;
     }
     const std::size_t first = watchListener ? 1 : 0;

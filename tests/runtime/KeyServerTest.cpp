@@ -440,6 +440,32 @@ TEST(KeyServerIdle, ClosesTheOldestIdlePeerWhenTheProcessRunsOutOfDescriptors) {
     }
 }
 
+// The system refuses to wait on more descriptors than the process may open: while the wait fails, the
+// idle peers' deadlines still hold, and once they are closed the server waits and serves again.
+TEST(KeyServerIdle, KeepsTheDeadlinesWhileItsWaitFails) {
+    TempProgramFolder folder;
+    folder.write("htdocs/page.html", "page");
+    KeyServerLimits limits;
+    limits.receiveTimeoutMs = 1000;
+    KeyServer server{limits};
+    ASSERT_TRUE(server.start(0));
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(server.port(), 64));
+    ASSERT_TRUE(waitFor([&] { return server.waitingConnections() == 64; }, 5s));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::size_t closedAtOnce = idle.closedCount();
+    const bool allClosed = waitFor([&] { return idle.closedCount() == idle.size(); }, 5s);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(closedAtOnce, 0u) << "closed before the wait could fail: the check below cannot fail";
+    EXPECT_TRUE(allClosed) << idle.closedCount();
+    EXPECT_EQ(bodyOf(roundTrip(server.port(), "GET /page.html HTTP/1.1\r\n\r\n")), "page\n");
+}
+
 TEST(KeyServerListen, LeavesTheServerStoppedWhenThePortIsTaken) {
     TempProgramFolder folder;
     sf::TcpListener taken;
