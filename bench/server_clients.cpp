@@ -4,7 +4,13 @@
 //   compressed once, so 16 clients should cost little more than 1.
 // - ServerChurn: 32 clients connecting and leaving and one that stops reading, beside steady texture
 //   readers whose frame rate is compared with a quiet run; the server's resident memory before and after.
+// - ServerIdlePeers, KeyServerIdlePeers: with 1000 idle connections and one peer streaming an endless
+//   line, the time from a real client's connect to its first flight-data packet (data server at 60 Hz)
+//   or to the whole reply to its request (key server), and this process's threads without and with the
+//   idle connections. These run in this process, the clients on plain sockets.
 
+#include "EndlessStream.h"
+#include "IdlePeers.h"
 #include "Prefix.h"
 #include "RenderBench.h"
 #include "Scenario.h"
@@ -15,6 +21,7 @@
 #include "foundation/ConfigDocument.h"
 #include "platform/SharedMemory.h"
 #include "runtime/KIVO_server.h"
+#include "runtime/KeyServer.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/NetworkMessages.h"
 
@@ -30,6 +37,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -218,7 +226,7 @@ Simulator& simulator() {
     return instance;
 }
 
-unsigned short configureServer() {
+unsigned short configureServer(int rate = serverRate) {
     sf::TcpListener probe;
     probe.listen(sf::Socket::AnyPort);
     const unsigned short port = probe.getLocalPort();
@@ -226,7 +234,7 @@ unsigned short configureServer() {
     simulator().folder.write("conf/KIVO64.xml",
                              "<?xml version=\"1.0\"?>\n<APPS version=\"1.2\">\n"
                              "<Server refreshRate=\"" +
-                                 std::to_string(serverRate) + "\" port=\"" + std::to_string(port) +
+                                 std::to_string(rate) + "\" port=\"" + std::to_string(port) +
                                  "\"><texturehook>false</texturehook>"
                                  "<keyserver>false</keyserver></Server>\n"
                                  "<Client refreshRate=\"60\" runserver=\"false\"/>\n</APPS>\n");
@@ -335,6 +343,167 @@ void ServerChurn(benchmark::State& state) {
     }
 }
 BENCHMARK(ServerChurn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- idle and hostile peers
+
+constexpr std::size_t idlePeers = 1000;
+constexpr int samplesPerRound = 20;
+
+// 1000 idle peers hold 2000 descriptors in this process, and the default soft limit may be 1024.
+void raiseOpenFileLimit(rlim_t wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < wanted) {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+void setReceiveTimeout(int handle, std::chrono::seconds limit) {
+    timeval wait{static_cast<time_t>(limit.count()), 0};
+    ::setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+}
+
+double millisecondsSince(Clock::time_point began) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+}
+
+// Milliseconds from the connect to the first flight-data packet of a full client; -1 when none came.
+double firstFlightPacketMs(unsigned short port) {
+    const Clock::time_point began = Clock::now();
+    const int handle = connectOnce(port, handshakeFlightData, false);
+    if (handle < 0) {
+        return -1;
+    }
+    setReceiveTimeout(handle, 5s);
+    std::vector<unsigned char> payload;
+    double elapsed = -1;
+    while (elapsed < 0) {
+        unsigned char length[4];
+        std::uint32_t size = 0;
+        if (!readAll(handle, length, 4)) {
+            break;
+        }
+        std::memcpy(&size, length, 4);
+        payload.resize(ntohl(size));
+        if (!readAll(handle, payload.data(), payload.size())) {
+            break;
+        }
+        if (!payload.empty() && payload[0] == static_cast<unsigned char>(MessageKind::flightData)) {
+            elapsed = millisecondsSince(began);
+        }
+    }
+    ::close(handle);
+    return elapsed;
+}
+
+// Milliseconds from the connect to the end of the key server's reply; -1 when no reply came.
+double keyReplyMs(unsigned short port) {
+    const Clock::time_point began = Clock::now();
+    const int handle = connectLoopback(port);
+    if (handle < 0) {
+        return -1;
+    }
+    setReceiveTimeout(handle, 5s);
+    const std::string request = "GET /page.html HTTP/1.1\r\n\r\n";
+    ::send(handle, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(handle, chunk, sizeof chunk, 0)) > 0) {
+        reply.append(chunk, static_cast<std::size_t>(got));
+    }
+    const double elapsed = millisecondsSince(began);
+    ::close(handle);
+    return got == 0 && reply.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 ? elapsed : -1;
+}
+
+// Each round opens 1000 fresh idle peers, so that none reaches its deadline while the samples are taken.
+template <typename Waiting, typename Sample>
+void measureUnderIdlePeers(benchmark::State& state, unsigned short port, Waiting waiting, Sample sample) {
+    EndlessStream endless(port);
+    const Clock::time_point until = Clock::now() + 10s;
+    while (endless.closedConnections() < 2 && Clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    std::vector<double> times;
+    int failures = 0;
+    std::size_t closedEarly = 0;
+    int threadsWithout = 0;
+    int threadsWith = 0;
+    for (auto _ : state) {
+        threadsWithout = threadCount();
+        IdlePeers idle;
+        if (!idle.open(port, idlePeers)) {
+            state.SkipWithError("could not open the idle connections");
+            return;
+        }
+        const Clock::time_point accepted = Clock::now() + 10s;
+        while (waiting() < static_cast<int>(idlePeers) && Clock::now() < accepted) {
+            std::this_thread::sleep_for(1ms);
+        }
+        threadsWith = threadCount();
+        for (int i = 0; i < samplesPerRound; ++i) {
+            const double elapsed = sample(port);
+            if (elapsed < 0) {
+                ++failures;
+            } else {
+                times.push_back(elapsed);
+            }
+        }
+        closedEarly += idle.closedCount();
+    }
+    std::sort(times.begin(), times.end());
+    const auto percentile = [&](double fraction) {
+        return times.empty() ? -1.0 : times[std::min(times.size() - 1, std::size_t(fraction * times.size()))];
+    };
+    state.counters["median_ms"] = percentile(0.5);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["max_ms"] = times.empty() ? -1.0 : times.back();
+    state.counters["samples"] = static_cast<double>(times.size());
+    state.counters["failures"] = failures;
+    state.counters["idle_closed_early"] = static_cast<double>(closedEarly);
+    state.counters["threads_without_idle"] = threadsWithout;
+    state.counters["threads_with_idle"] = threadsWith;
+    state.counters["endless_line_closed"] = endless.closedConnections();
+}
+
+void ServerIdlePeers(benchmark::State& state) {
+    if (!simulator().ready) {
+        state.SkipWithError("no simulator double");
+        return;
+    }
+    raiseOpenFileLimit(8192);
+    const unsigned short port = configureServer(60);
+    KIVO_server& server = KIVO_server::instance();
+    server.start();
+    const Clock::time_point until = Clock::now() + 10s;
+    int probe = -1;
+    while (server.isRunning() && probe < 0 && Clock::now() < until) {
+        probe = connectLoopback(port);
+        std::this_thread::sleep_for(5ms);
+    }
+    if (probe >= 0) {
+        ::close(probe);
+    }
+    measureUnderIdlePeers(
+        state, port, [&] { return server.waitingHandshakeCount(); }, firstFlightPacketMs);
+    server.stop();
+}
+BENCHMARK(ServerIdlePeers)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void KeyServerIdlePeers(benchmark::State& state) {
+    raiseOpenFileLimit(8192);
+    simulator().folder.write("htdocs/page.html", "<html><body>page</body></html>\n");
+    KeyServer server;
+    if (!server.start(0)) {
+        state.SkipWithError("the key server could not listen");
+        return;
+    }
+    measureUnderIdlePeers(
+        state, server.port(), [&] { return server.waitingConnections(); }, keyReplyMs);
+    server.stop();
+}
+BENCHMARK(KeyServerIdlePeers)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

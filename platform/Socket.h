@@ -32,7 +32,9 @@ bool waitForSockets(std::vector<SocketWait>& sockets, std::chrono::milliseconds 
 long sendWithoutWaiting(SocketHandle socket, const char* data, std::size_t size);
 
 // Takes the next connection waiting on a listening socket, as a handle that started programs do not
-// inherit; nothing when none is waiting or it could not be taken.
-std::optional<SocketHandle> acceptConnection(SocketHandle listener);
+// inherit; nothing when none is waiting or it could not be taken. On a listener that does not block it
+// never waits. outOfHandles, when given, tells whether it failed because the process or the system has no
+// descriptor left, so that the caller can free one and try again.
+std::optional<SocketHandle> acceptConnection(SocketHandle listener, bool* outOfHandles = nullptr);
 
 } // namespace platform

@@ -26,10 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t defaultPort = 53000;
-// A handshake that has not arrived by then costs only its connection.
-constexpr auto handshakeTimeout = std::chrono::seconds(5);
-// Connections still owing their handshake; more are refused until some finish.
-constexpr std::size_t maxPendingHandshakes = 64;
 // How often the accept thread looks at running while nothing arrives.
 constexpr auto acceptWait = std::chrono::milliseconds(100);
 // The simulator's profile reader and file paths are bounded like this.
@@ -412,10 +408,34 @@ KIVOSocket::Clock::duration KIVOSocket::stalledFor(Clock::time_point now) const 
 
 // ---- KIVO_server
 
+// A connection still sending its handshake, read by the accept thread as its bytes arrive.
 struct KIVO_server::Pending {
+    explicit Pending(platform::SocketHandle handle) : socket(std::make_unique<KIVOSocket>()) {
+        socket->adopt(handle);
+        socket->setBlocking(false);
+    }
+
+    platform::SocketHandle handle() const { return socket->handle(); }
+
+    FirstMessage receive() {
+        unsigned char buffer[4 + 4 + maxHandshakeBytes];
+        while (reader.wanted() > 0) {
+            std::size_t received = 0;
+            const sf::Socket::Status status =
+                socket->receive(buffer, std::min(reader.wanted(), sizeof buffer), received);
+            if (status == sf::Socket::NotReady) {
+                return FirstMessage::incomplete;
+            }
+            if (status != sf::Socket::Done ||
+                reader.feed(buffer, received) == HandshakeReader::Status::rejected) {
+                return FirstMessage::failed;
+            }
+        }
+        return FirstMessage::complete;
+    }
+
     std::unique_ptr<KIVOSocket> socket;
     HandshakeReader reader;
-    Clock::time_point deadline;
 };
 
 KIVO_server& KIVO_server::instance() {
@@ -610,6 +630,8 @@ bool KIVO_server::listenOnPort() {
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (listener.listenReusable(static_cast<unsigned short>(port)) == sf::Socket::Done) {
+            // The accept loop takes every waiting connection at once, and must find out when none is left.
+            listener.setBlocking(false);
             return true;
         }
         if (attempt == 0) {
@@ -627,68 +649,17 @@ void KIVO_server::closeListener() {
 
 void KIVO_server::acceptConnections() {
     // Handshakes are read as their bytes arrive, so a silent peer never holds up the others or stop.
-    std::vector<Pending> pending;
-    std::vector<platform::SocketWait> watched;
+    PendingConnections<Pending> pending(
+        handshakeLimits, [](platform::SocketHandle handle) { return std::make_unique<Pending>(handle); });
     while (running) {
-        watched.assign(1, platform::SocketWait{listener.handle()});
-        for (const Pending& connection : pending) {
-            watched.push_back(platform::SocketWait{connection.socket->handle()});
+        for (auto& connection : pending.wait(listener.handle(), acceptWait)) {
+            connection->socket->setBlocking(true);
+            dispatch(std::move(connection->socket), connection->reader.handshake());
         }
-        if (!platform::waitForSockets(watched, acceptWait)) {
-            break;
-        }
-        const Clock::time_point now = Clock::now();
-        std::vector<Pending> waiting;
-        for (std::size_t i = 0; i < pending.size(); ++i) {
-            Pending& connection = pending[i];
-            const bool readable = watched[i + 1].ready;
-            if (readable && !readHandshake(connection)) {
-                connection.socket->disconnect();
-            } else if (connection.reader.wanted() == 0) {
-                connection.socket->setBlocking(true);
-                dispatch(std::move(connection.socket), connection.reader.handshake());
-            } else if (now > connection.deadline) {
-                connection.socket->disconnect();
-            } else {
-                waiting.push_back(std::move(connection));
-            }
-        }
-        pending = std::move(waiting);
-        if (watched[0].ready) {
-            takeConnection(pending);
-        }
+        waitingHandshakes = static_cast<int>(pending.size());
     }
-    for (Pending& connection : pending) {
-        connection.socket->disconnect();
-    }
-}
-
-void KIVO_server::takeConnection(std::vector<Pending>& pending) {
-    const std::optional<platform::SocketHandle> handle = platform::acceptConnection(listener.handle());
-    if (!handle) {
-        return;
-    }
-    auto socket = std::make_unique<KIVOSocket>();
-    socket->adopt(*handle);
-    if (pending.size() >= maxPendingHandshakes) {
-        return;
-    }
-    socket->setBlocking(false);
-    pending.push_back(Pending{std::move(socket), HandshakeReader(), Clock::now() + handshakeTimeout});
-}
-
-bool KIVO_server::readHandshake(Pending& connection) {
-    unsigned char buffer[4 + 4 + maxHandshakeBytes];
-    const std::size_t wanted = std::min(connection.reader.wanted(), sizeof buffer);
-    std::size_t received = 0;
-    const sf::Socket::Status status = connection.socket->receive(buffer, wanted, received);
-    if (status == sf::Socket::NotReady) {
-        return true;
-    }
-    if (status != sf::Socket::Done) {
-        return false;
-    }
-    return connection.reader.feed(buffer, received) != HandshakeReader::Status::rejected;
+    pending.clear();
+    waitingHandshakes = 0;
 }
 
 void KIVO_server::dispatch(std::unique_ptr<KIVOSocket> socket, const Handshake& handshake) {

@@ -3,6 +3,8 @@
 // The data server: streams the simulator's flight data, mission data and cockpit texture to display
 // clients on other machines, and starts the key server beside it.
 
+#include "runtime/PendingConnections.h"
+#include "simlink/AdoptedTcpSocket.h"
 #include "simlink/CockpitRtt.h"
 #include "simlink/FlightDataRecord.h"
 #include "simlink/NetworkMessages.h"
@@ -59,7 +61,7 @@ enum class PostedSort { single, layout, missionData };
 
 // One client connection with the kind its handshake asked for. Sends never wait: what the socket cannot
 // take yet is kept and finished before anything else goes out, so a packet is never split by another.
-class KIVOSocket : public sf::TcpSocket {
+class KIVOSocket : public AdoptedTcpSocket {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -67,10 +69,6 @@ public:
     static constexpr std::size_t maxQueuedBytes = 256 * 1024;
 
     ~KIVOSocket() override = default;
-    // Takes over a connection the server's own listener accepted.
-    void adopt(sf::SocketHandle handle) { create(handle); }
-    // The system's descriptor, for waiting on it and for its time-outs.
-    sf::SocketHandle handle() const { return getHandle(); }
 
     // Sends what is still owed, then frame when nothing is owed any more; a client still taking an earlier
     // message skips this one and gets a later one. False when the connection broke.
@@ -175,6 +173,11 @@ public:
     int textureClientCount() const;
     // The last poll result: 0 simulator gone, 1 3D cockpit shown, 2 elsewhere.
     int getExtractionState() const { return extractionState.load(); }
+    // Connections accepted that have not sent their whole handshake yet.
+    int waitingHandshakeCount() const { return waitingHandshakes.load(); }
+    // How many connections may wait for their handshake and for how long; taken at the next start, and
+    // only to be set while the server is stopped.
+    void setHandshakeLimits(WaitingLimits limits) { handshakeLimits = limits; }
 
 private:
     KIVO_server() = default;
@@ -202,8 +205,6 @@ private:
     bool listenOnPort();
     void closeListener();
     void acceptConnections();
-    void takeConnection(std::vector<Pending>& pending);
-    bool readHandshake(Pending& connection);
     void dispatch(std::unique_ptr<KIVOSocket> socket, const Handshake& handshake);
 
     void flightDataLoop();
@@ -246,6 +247,8 @@ private:
     std::atomic<bool> quitting{false};
     std::atomic<int> extractionState{2};
     std::atomic<int> serverState{ServerStopped};
+    std::atomic<int> waitingHandshakes{0};
+    WaitingLimits handshakeLimits;
     std::atomic<int> flightMachines{0};
     std::atomic<int> textureMachines{0};
     ReusableTcpListener listener;

@@ -4,12 +4,13 @@
 #include "foundation/Log.h"
 #include "foundation/StringUtils.h"
 #include "platform/SimulatorWindow.h"
+#include "runtime/PendingConnections.h"
+#include "simlink/AdoptedTcpSocket.h"
 #include "simlink/KeyFile.h"
 #include "simlink/ReusableTcpListener.h"
 #include "simlink/SharedMemoryExtractor.h"
 
 #include <SFML/Network/IpAddress.hpp>
-#include <SFML/Network/SocketSelector.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Sleep.hpp>
 
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -38,6 +40,7 @@ struct KeyServer::State {
     ReusableTcpListener keyListener;
     std::atomic<bool> keyServerRunning{false};
     std::atomic<unsigned short> port{0};
+    std::atomic<int> waiting{0};
     mutable std::mutex handlersMutex;
     std::condition_variable handlersChanged;
     int handlers = 0;
@@ -188,40 +191,48 @@ std::string fileReply(const std::string& path, const fs::path& htdocs) {
     return replyHead(contentLine, body.size()) + body;
 }
 
-sf::Time remaining(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return sf::milliseconds(static_cast<sf::Int32>(std::clamp<long long>(left, 0, waitSliceMs)));
-}
+// A connection still sending its request line, read by the accept thread as its bytes arrive.
+class WaitingRequest {
+public:
+    WaitingRequest(platform::SocketHandle handle, std::size_t maxRequestBytes)
+        : socket(std::make_unique<AdoptedTcpSocket>()), maxRequestBytes(maxRequestBytes) {
+        socket->adopt(handle);
+        socket->setBlocking(false);
+    }
 
-bool lineComplete(const std::string& request) {
-    return request.size() > 3 && request.find_first_of("\r\n", 3) != std::string::npos;
-}
+    platform::SocketHandle handle() const { return socket->handle(); }
 
-// Reads until the request line is whole; false when the peer sends too much, too slowly, or the server
-// stops first.
-bool receiveRequestLine(const KeyServerLimits& limits, const std::atomic<bool>& running,
-                        sf::TcpSocket& socket, std::string& request) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(limits.receiveTimeoutMs);
-    sf::SocketSelector selector;
-    selector.add(socket);
-    char chunk[chunkBytes];
-    while (!lineComplete(request)) {
-        if (request.size() > limits.maxRequestBytes || !running || Clock::now() >= deadline) {
-            return false;
-        }
-        if (!selector.wait(remaining(deadline) + sf::milliseconds(1))) {
-            continue;
-        }
-        std::size_t count = 0;
-        const sf::Socket::Status status = socket.receive(chunk, sizeof chunk, count);
-        if (status == sf::Socket::Done) {
+    // Complete once the request line is whole; failed when the peer sends too much before its line
+    // break or leaves.
+    FirstMessage receive() {
+        char chunk[chunkBytes];
+        while (true) {
+            std::size_t count = 0;
+            const sf::Socket::Status status = socket->receive(chunk, sizeof chunk, count);
+            if (status == sf::Socket::NotReady) {
+                return FirstMessage::incomplete;
+            }
+            if (status != sf::Socket::Done) {
+                return FirstMessage::failed;
+            }
             request.append(chunk, count);
-        } else if (status != sf::Socket::NotReady) {
-            break;
+            const std::size_t lineEnd =
+                request.size() > 3 ? request.find_first_of("\r\n", 3) : std::string::npos;
+            if (lineEnd != std::string::npos) {
+                return lineEnd <= maxRequestBytes ? FirstMessage::complete : FirstMessage::failed;
+            }
+            if (request.size() > maxRequestBytes) {
+                return FirstMessage::failed;
+            }
         }
     }
-    return request.find_first_of("\r\n", 3) <= limits.maxRequestBytes;
-}
+
+    std::unique_ptr<AdoptedTcpSocket> socket;
+    std::string request;
+
+private:
+    std::size_t maxRequestBytes;
+};
 
 // Reads what the peer has sent already (the header lines after the request line): closing a socket with
 // unread data resets the connection, and the peer could lose the reply.
@@ -272,42 +283,56 @@ private:
     std::shared_ptr<KeyServer::State> state;
 };
 
-void acceptLoop(const std::shared_ptr<KeyServer::State>& state) {
-    writeLog(LogServer, "Callback server waiting for a new connection...");
-    sf::SocketSelector selector;
-    selector.add(state->keyListener);
-    while (state->keyServerRunning) {
-        {
-            std::unique_lock<std::mutex> lock(state->handlersMutex);
-            const bool free =
-                state->handlersChanged.wait_for(lock, std::chrono::milliseconds(waitSliceMs), [&] {
-                    return state->handlers < state->limits.maxHandlers || !state->keyServerRunning;
-                });
-            if (!free || !state->keyServerRunning) {
-                continue;
-            }
-        }
-        if (!selector.wait(sf::milliseconds(waitSliceMs))) {
-            continue;
-        }
-        auto socket = std::make_unique<sf::TcpSocket>();
-        if (state->keyListener.accept(*socket) != sf::Socket::Done) {
-            continue;
-        }
+// Starts a connection thread for each request read whole, oldest first, while the handler count allows.
+void serveReady(const std::shared_ptr<KeyServer::State>& state,
+                std::deque<std::unique_ptr<WaitingRequest>>& ready) {
+    while (!ready.empty()) {
         {
             std::lock_guard<std::mutex> lock(state->handlersMutex);
+            if (state->handlers >= state->limits.maxHandlers) {
+                return;
+            }
             ++state->handlers;
         }
         auto slot = std::make_shared<HandlerSlot>(state);
+        std::unique_ptr<WaitingRequest> request = std::move(ready.front());
+        ready.pop_front();
         try {
             // The folder is copied: a later start may change it while a slow connection still runs.
-            std::thread([state, slot, htdocs = state->htdocs, socket = std::move(socket)]() mutable {
-                CallbackServer::handle(std::move(socket), htdocs, state->limits, state->keyServerRunning);
+            std::thread([state, slot, htdocs = state->htdocs, request = std::move(request)]() mutable {
+                CallbackServer::handle(std::move(request->socket), request->request, htdocs, state->limits,
+                                       state->keyServerRunning);
             }).detach();
         } catch (const std::system_error&) {
             writeLog(LogServer, "Callback server could not start a connection thread.");
         }
     }
+}
+
+void acceptLoop(const std::shared_ptr<KeyServer::State>& state) {
+    writeLog(LogServer, "Callback server waiting for a new connection...");
+    const KeyServerLimits& limits = state->limits;
+    PendingConnections<WaitingRequest> pending(
+        WaitingLimits{limits.maxWaiting, std::chrono::milliseconds(limits.receiveTimeoutMs)},
+        [&limits](platform::SocketHandle handle) {
+            return std::make_unique<WaitingRequest>(handle, limits.maxRequestBytes);
+        });
+    // Requests read whole while every connection thread is busy; they are served in turn.
+    std::deque<std::unique_ptr<WaitingRequest>> ready;
+    while (state->keyServerRunning) {
+        for (auto& request :
+             pending.wait(state->keyListener.handle(), std::chrono::milliseconds(waitSliceMs))) {
+            ready.push_back(std::move(request));
+        }
+        while (ready.size() > std::max<std::size_t>(limits.maxWaiting, 1)) {
+            ready.pop_front();
+        }
+        serveReady(state, ready);
+        state->waiting = static_cast<int>(pending.size() + ready.size());
+    }
+    pending.clear();
+    ready.clear();
+    state->waiting = 0;
     state->keyListener.close();
     writeLog(LogServer, "Callback server stop accepting.");
 }
@@ -390,13 +415,10 @@ std::string CallbackServer::replyTo(const std::string& line, const fs::path& htd
     return replyHead("Content-Type: text/html; charset=ISO-8859-1\r\n", 0);
 }
 
-void CallbackServer::handle(std::unique_ptr<sf::TcpSocket> socket, const fs::path& htdocs,
-                            const KeyServerLimits& limits, const std::atomic<bool>& serverRunning) {
+void CallbackServer::handle(std::unique_ptr<sf::TcpSocket> socket, const std::string& request,
+                            const fs::path& htdocs, const KeyServerLimits& limits,
+                            const std::atomic<bool>& serverRunning) {
     socket->setBlocking(false);
-    std::string request;
-    if (!receiveRequestLine(limits, serverRunning, *socket, request)) {
-        return;
-    }
     const std::optional<std::string> line = requestLineOf(request);
     if (!line) {
         return;
@@ -449,6 +471,8 @@ bool KeyServer::start(unsigned short port) {
     if (error) {
         state->htdocs = fs::absolute(folder, error).lexically_normal();
     }
+    // The accept thread takes every waiting connection at once, and must find out when none is left.
+    state->keyListener.setBlocking(false);
     state->port = state->keyListener.getLocalPort();
     sf::IpAddress address = sf::IpAddress::getLocalAddress();
     if (address == sf::IpAddress::None) {
@@ -478,6 +502,10 @@ bool KeyServer::isRunning() const {
 
 unsigned short KeyServer::port() const {
     return state->port;
+}
+
+int KeyServer::waitingConnections() const {
+    return state->waiting;
 }
 
 int KeyServer::activeHandlers() const {

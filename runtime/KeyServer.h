@@ -22,21 +22,24 @@ class TcpSocket;
 // How much the server gives a client before it gives up on it.
 struct KeyServerLimits {
     std::size_t maxRequestBytes = 8192; // a request line longer than this is closed without a reply
-    int receiveTimeoutMs = 5000;        // for the whole request line
+    int receiveTimeoutMs = 2000;        // from the accept to the whole request line
     int sendTimeoutMs = 10000;          // for the whole reply
-    int maxHandlers = 16;               // connections served at the same time; more wait to be accepted
+    int maxHandlers = 16;               // requests answered at the same time; more wait for their turn
     int stopWaitMs = 3000;              // how long stop waits for the connections still being served
+    std::size_t maxWaiting = 4096;      // most connections sending their request line; more close the oldest
 };
 
-// One connection: reads the request line, answers it and closes.
+// One connection whose request line came whole: answers it and closes.
 class CallbackServer {
 public:
     using Query = std::map<std::string, std::string>;
 
-    // Serves one accepted connection and frees its socket. A request line that does not come whole
-    // within the limits, or a server that stops meanwhile, closes the connection without a reply.
-    static void handle(std::unique_ptr<sf::TcpSocket> socket, const std::filesystem::path& htdocs,
-                       const KeyServerLimits& limits, const std::atomic<bool>& serverRunning);
+    // Answers request, the bytes read so far from the connection and holding its whole request line, and
+    // frees the socket. A request without a request line, or a server that stops meanwhile, closes the
+    // connection without a reply.
+    static void handle(std::unique_ptr<sf::TcpSocket> socket, const std::string& request,
+                       const std::filesystem::path& htdocs, const KeyServerLimits& limits,
+                       const std::atomic<bool>& serverRunning);
 
     // The request line of a request's text: from position 3 (after a three-letter method), blanks
     // skipped, up to the first CR or LF; nothing when the text holds no such line.
@@ -52,7 +55,8 @@ public:
     static std::string replyTo(const std::string& line, const std::filesystem::path& htdocs);
 };
 
-// A key server on one port, with its accept thread and its connection threads.
+// A key server on one port. Its accept thread also reads every connection's request line, so that idle
+// peers cost no thread; a connection thread answers each request read whole.
 class KeyServer {
 public:
     explicit KeyServer(KeyServerLimits limits = {});
@@ -72,6 +76,8 @@ public:
     unsigned short port() const;
     // Connections being served at the moment.
     int activeHandlers() const;
+    // Connections accepted whose request is not being answered yet.
+    int waitingConnections() const;
 
     struct State;
 

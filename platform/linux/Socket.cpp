@@ -43,8 +43,14 @@ long sendWithoutWaiting(SocketHandle socket, const char* data, std::size_t size)
     return static_cast<long>(sent);
 }
 
-std::optional<SocketHandle> acceptConnection(SocketHandle listener) {
-    const int handle = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+std::optional<SocketHandle> acceptConnection(SocketHandle listener, bool* outOfHandles) {
+    int handle = -1;
+    do {
+        handle = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (outOfHandles != nullptr) {
+        *outOfHandles = handle < 0 && (errno == EMFILE || errno == ENFILE);
+    }
     if (handle < 0) {
         return std::nullopt;
     }

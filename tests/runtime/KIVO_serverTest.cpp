@@ -1,8 +1,11 @@
 // The data server on loopback with the simulator double in this process: handshakes and what each kind
-// of client receives, the silent peer, the client that stops reading, the client that reads slowly, a
-// texture area replaced under the server, a port that is taken, stop with clients connected, the server
-// beside a local client, and the mission data read from the pilot's files.
+// of client receives, the silent peer, idle and hostile peers by the hundred, the client that stops
+// reading, the client that reads slowly, a texture area replaced under the server, a port that is taken,
+// stop with clients connected, the server beside a local client, and the mission data read from the
+// pilot's files.
 
+#include "EndlessStream.h"
+#include "IdlePeers.h"
 #include "RenderBench.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
@@ -234,6 +237,7 @@ protected:
     }
     void TearDown() override {
         server.stop();
+        server.setHandshakeLimits(WaitingLimits{});
         setFalconFolder(previousFalconFolder);
         configDocument.clear();
     }
@@ -433,6 +437,63 @@ TEST_F(DataServer, SilentPeerAndNonReadingClientHoldUpNobody) {
 
     // the silent peer is closed once its handshake is overdue
     EXPECT_TRUE(silent.closedByServer(10s));
+}
+
+// Idle peers by the hundred and one that streams bytes without end: a real display client still gets its
+// handshake through and its flight data, and the idle ones cost no thread.
+TEST_F(DataServer, IdlePeersAndAnEndlessStreamHoldUpNoHandshakeAndCostNoThread) {
+    server.setHandshakeLimits(WaitingLimits{4096, 60s});
+    startServing();
+    EndlessStream endless(port);
+    ASSERT_TRUE(waitFor([&] { return endless.closedConnections() >= 2; }, 10s));
+    const int threadsBefore = threadCount();
+
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(port, 300));
+    ASSERT_TRUE(waitFor([&] { return server.waitingHandshakeCount() >= 300; }, 10s))
+        << server.waitingHandshakeCount();
+    EXPECT_EQ(threadCount(), threadsBefore);
+
+    Connection full;
+    ASSERT_TRUE(full.open(port, handshakeFlightData));
+    sf::Packet packet;
+    EXPECT_TRUE(full.receiveKind(MessageKind::flightData, packet)) << "the handshake was not taken";
+    EXPECT_EQ(idle.closedCount(), 0u) << "served only once idle peers were given up on";
+    EXPECT_EQ(server.flightClientCount(), 1);
+}
+
+TEST_F(DataServer, ClosesTheOldestWaitingHandshakeAboveTheLimit) {
+    server.setHandshakeLimits(WaitingLimits{4, 60s});
+    startServing();
+    // the start's own connection probe may still be waiting
+    ASSERT_TRUE(waitFor([&] { return server.waitingHandshakeCount() == 0; }, 10s));
+    IdlePeers idle;
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(idle.open(port, 1));
+        ASSERT_TRUE(waitFor([&] { return server.waitingHandshakeCount() == i; }, 5s));
+    }
+    // the oldest is closed as the newest is accepted, long before any deadline, so by the time the
+    // newest is served its end has arrived
+    Connection newest;
+    ASSERT_TRUE(newest.open(port, handshakeTexture));
+    sf::Packet packet;
+    ASSERT_TRUE(newest.receiveKind(MessageKind::textureInfo, packet));
+    EXPECT_TRUE(idle.closedByServer(0));
+    for (std::size_t i = 1; i < idle.size(); ++i) {
+        EXPECT_FALSE(idle.closedByServer(i)) << i;
+    }
+    EXPECT_TRUE(waitFor([&] { return server.waitingHandshakeCount() == 3; }, 5s));
+}
+
+TEST_F(DataServer, ClosesIdlePeersAfterTheDeadline) {
+    startServing();
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(port, 100));
+    ASSERT_TRUE(waitFor([&] { return server.waitingHandshakeCount() >= 100; }, 5s));
+    EXPECT_EQ(idle.closedCount(), 0u);
+    // the deadline is about two seconds from each accept
+    EXPECT_TRUE(waitFor([&] { return idle.closedCount() == idle.size(); }, 4s)) << idle.closedCount();
+    EXPECT_EQ(server.waitingHandshakeCount(), 0);
 }
 
 // A sync-mode client on a slow path: it reads one packet in the time the server makes ten, and still

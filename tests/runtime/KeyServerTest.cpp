@@ -1,7 +1,10 @@
 // The key server over real loopback sockets: files of htdocs and nothing outside it, requests that are
-// too long, too slow or too many, and callbacks that reach the simulator double's window and nothing else.
+// too long, too slow or too many, idle and hostile peers, and callbacks that reach the simulator double's
+// window and nothing else.
 
+#include "EndlessStream.h"
 #include "GeneratedLocale.h"
+#include "IdlePeers.h"
 #include "InputTestDisplay.h"
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
@@ -20,6 +23,9 @@
 #include <SFML/Network/TcpSocket.hpp>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -302,36 +308,162 @@ TEST_F(KeyServerFiles, DropsAClientThatStopsReading) {
     EXPECT_EQ(bodyOf(get("/page.html")), "first\nsecond\n");
 }
 
-TEST_F(KeyServerFiles, ServesAtMostItsHandlerCountAndStopsWhileClientsWait) {
+TEST_F(KeyServerFiles, AnswersAtMostItsHandlerCountAndStopsWhileClientsWait) {
     server.stop();
-    KeyServer bounded{KeyServerLimits{8192, 20000, 1000, 2, 3000}};
+    folder.write("htdocs/large.png", std::string(64 << 20, 'x'));
+    KeyServer bounded{KeyServerLimits{8192, 20000, 20000, 2, 3000}};
     ASSERT_TRUE(bounded.start(0));
-    std::vector<std::unique_ptr<sf::TcpSocket>> silent;
-    for (int i = 0; i < 4; ++i) {
-        silent.push_back(std::make_unique<sf::TcpSocket>());
-        ASSERT_TRUE(connectTo(*silent.back(), bounded.port()));
-    }
-    ASSERT_TRUE(waitFor([&] { return bounded.activeHandlers() == 2; }, 5s));
+    // clients that ask for a large file and read none of it hold the connection threads; a silent one
+    // holds none
+    const auto stall = [&](std::vector<std::unique_ptr<sf::TcpSocket>>& stalled) {
+        for (int i = 0; i < 2; ++i) {
+            stalled.push_back(std::make_unique<sf::TcpSocket>());
+            ASSERT_TRUE(connectTo(*stalled.back(), bounded.port()));
+            const std::string request = "GET /large.png HTTP/1.1\r\n\r\n";
+            ASSERT_EQ(stalled.back()->send(request.data(), request.size()), sf::Socket::Done);
+        }
+        ASSERT_TRUE(waitFor([&] { return bounded.activeHandlers() == 2; }, 5s));
+    };
+    std::vector<std::unique_ptr<sf::TcpSocket>> stalled;
+    stall(stalled);
+    sf::TcpSocket silent;
+    ASSERT_TRUE(connectTo(silent, bounded.port()));
     sf::TcpSocket waiting;
     ASSERT_TRUE(connectTo(waiting, bounded.port()));
     const std::string request = "GET /page.html HTTP/1.1\r\n\r\n";
     ASSERT_EQ(waiting.send(request.data(), request.size()), sf::Socket::Done);
+    ASSERT_TRUE(waitFor([&] { return bounded.waitingConnections() == 2; }, 5s));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(bounded.activeHandlers(), 2);
+    EXPECT_EQ(bounded.waitingConnections(), 2);
 
-    // the silent ones leave, and the waiting clients are served in turn
-    silent.clear();
+    // the stalled ones leave, and the waiting request is answered in its turn
+    stalled.clear();
     EXPECT_EQ(bodyOf(readToEnd(waiting, 10s)), "first\nsecond\n");
 
-    for (int i = 0; i < 2; ++i) {
-        silent.push_back(std::make_unique<sf::TcpSocket>());
-        ASSERT_TRUE(connectTo(*silent.back(), bounded.port()));
-    }
-    ASSERT_TRUE(waitFor([&] { return bounded.activeHandlers() == 2; }, 5s));
+    stall(stalled);
     bounded.stop();
     EXPECT_FALSE(bounded.isRunning());
     EXPECT_EQ(bounded.activeHandlers(), 0);
+    EXPECT_EQ(bounded.waitingConnections(), 0);
     EXPECT_EQ(bounded.port(), 0);
+}
+
+// Browsers open idle pre-connections, a sleeping tablet leaves some behind, and a hostile peer may send
+// a line that never ends: none of it delays a real request or costs a thread.
+TEST_F(KeyServerFiles, IdlePeersAndAnEndlessLineHoldUpNoRequestAndCostNoThread) {
+    server.stop();
+    KeyServer busy{KeyServerLimits{8192, 60000, 10000, 16, 3000}};
+    ASSERT_TRUE(busy.start(0));
+    EndlessStream endless(busy.port());
+    ASSERT_TRUE(waitFor([&] { return endless.closedConnections() >= 2; }, 10s));
+    const int threadsBefore = threadCount();
+
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(busy.port(), 300));
+    ASSERT_TRUE(waitFor([&] { return busy.waitingConnections() >= 300; }, 10s)) << busy.waitingConnections();
+    EXPECT_EQ(threadCount(), threadsBefore);
+
+    EXPECT_EQ(bodyOf(roundTrip(busy.port(), "GET /page.html HTTP/1.1\r\n\r\n")), "first\nsecond\n");
+    EXPECT_EQ(idle.closedCount(), 0u) << "answered only once idle peers were given up on";
+    const int closedBefore = endless.closedConnections();
+    EXPECT_TRUE(waitFor([&] { return endless.closedConnections() > closedBefore; }, 10s));
+}
+
+TEST_F(KeyServerFiles, ClosesTheOldestWaitingConnectionAboveTheLimit) {
+    server.stop();
+    KeyServerLimits limits{8192, 60000, 10000, 16, 3000};
+    limits.maxWaiting = 4;
+    KeyServer bounded{limits};
+    ASSERT_TRUE(bounded.start(0));
+    IdlePeers idle;
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_TRUE(idle.open(bounded.port(), 1));
+        ASSERT_TRUE(waitFor([&] { return bounded.waitingConnections() == i; }, 5s));
+    }
+    // the oldest is closed as the newest is accepted, long before any deadline, so by the time the
+    // newest is answered its end has arrived
+    EXPECT_EQ(bodyOf(roundTrip(bounded.port(), "GET /page.html HTTP/1.1\r\n\r\n")), "first\nsecond\n");
+    EXPECT_TRUE(idle.closedByServer(0));
+    for (std::size_t i = 1; i < idle.size(); ++i) {
+        EXPECT_FALSE(idle.closedByServer(i)) << i;
+    }
+    EXPECT_TRUE(waitFor([&] { return bounded.waitingConnections() == 3; }, 5s));
+}
+
+TEST(KeyServerIdle, ClosesIdlePeersAfterTheDeadline) {
+    TempProgramFolder folder;
+    KeyServer server;
+    ASSERT_TRUE(server.start(0));
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(server.port(), 100));
+    ASSERT_TRUE(waitFor([&] { return server.waitingConnections() == 100; }, 5s));
+    EXPECT_EQ(idle.closedCount(), 0u);
+    // the deadline is about two seconds from each accept
+    EXPECT_TRUE(waitFor([&] { return idle.closedCount() == idle.size(); }, 4s)) << idle.closedCount();
+    EXPECT_EQ(server.waitingConnections(), 0);
+}
+
+// Below the limit of waiting connections the process may run out of descriptors first (the usual soft
+// limit is 1024); the oldest idle peer then makes room for the new connection.
+TEST(KeyServerIdle, ClosesTheOldestIdlePeerWhenTheProcessRunsOutOfDescriptors) {
+    TempProgramFolder folder;
+    KeyServerLimits limits;
+    limits.receiveTimeoutMs = 60000;
+    KeyServer server{limits};
+    ASSERT_TRUE(server.start(0));
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(server.port(), 10));
+    ASSERT_TRUE(waitFor([&] { return server.waitingConnections() == 10; }, 5s));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // A new descriptor takes the lowest free number below the limit: the limit goes just below the
+    // second free number, which leaves one, for the client's own socket. The reply to a command opens no
+    // file.
+    const int firstFree = ::dup(STDERR_FILENO);
+    const int secondFree = ::dup(STDERR_FILENO);
+    ::close(firstFree);
+    ::close(secondFree);
+    ASSERT_GE(firstFree, 0);
+    ASSERT_GT(secondFree, firstFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(secondFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::string reply = roundTrip(server.port(), "GET /SendCommand?command=SimHSINav HTTP/1.1\r\n\r\n");
+    const bool oldestClosed = idle.closedByServer(0);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << reply;
+    EXPECT_TRUE(oldestClosed);
+    for (std::size_t i = 1; i < idle.size(); ++i) {
+        EXPECT_FALSE(idle.closedByServer(i)) << i;
+    }
+}
+
+// The system refuses to wait on more descriptors than the process may open: while the wait fails, the
+// idle peers' deadlines still hold, and once they are closed the server waits and serves again.
+TEST(KeyServerIdle, KeepsTheDeadlinesWhileItsWaitFails) {
+    TempProgramFolder folder;
+    folder.write("htdocs/page.html", "page");
+    KeyServerLimits limits;
+    limits.receiveTimeoutMs = 1000;
+    KeyServer server{limits};
+    ASSERT_TRUE(server.start(0));
+    IdlePeers idle;
+    ASSERT_TRUE(idle.open(server.port(), 64));
+    ASSERT_TRUE(waitFor([&] { return server.waitingConnections() == 64; }, 5s));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::size_t closedAtOnce = idle.closedCount();
+    const bool allClosed = waitFor([&] { return idle.closedCount() == idle.size(); }, 5s);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(closedAtOnce, 0u) << "closed before the wait could fail: the check below cannot fail";
+    EXPECT_TRUE(allClosed) << idle.closedCount();
+    EXPECT_EQ(bodyOf(roundTrip(server.port(), "GET /page.html HTTP/1.1\r\n\r\n")), "page\n");
 }
 
 TEST(KeyServerListen, LeavesTheServerStoppedWhenThePortIsTaken) {
