@@ -31,7 +31,7 @@ namespace {
 
 constexpr int windowWidth = 1044;
 constexpr int windowHeight = 600;
-const QString windowTitle = QStringLiteral("KIVO64 Bindings");
+const QString viewerTitle = QStringLiteral("KIVO64 Bindings");
 
 constexpr QRectF detailsPanelRect(10, 390, windowWidth - 20, 200);
 const QColor panelFill(20, 20, 20);
@@ -102,7 +102,7 @@ QString fontFamily(const QString& path) {
 }
 
 // A key cap with a green ring: the viewer's own 48 x 48 icon.
-QIcon windowIcon() {
+QIcon viewerIcon() {
     QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -129,8 +129,8 @@ const char* const searchWidgetNames[] = {"editSearch", "labelSearch", "listSearc
 
 BindingsWindow::BindingsWindow() {
     setFixedSize(windowWidth, windowHeight);
-    setWindowTitle(windowTitle);
-    setWindowIcon(windowIcon());
+    setWindowTitle(viewerTitle);
+    setWindowIcon(viewerIcon());
     setMouseTracking(true);
     // A click on the picture takes the focus, so that the search list loses it.
     setFocusPolicy(Qt::ClickFocus);
@@ -171,7 +171,7 @@ void BindingsWindow::loadLooks() {
 
 QString BindingsWindow::titleFor(const std::string& path) {
     const std::size_t cut = path.find_last_of("\\/");
-    return windowTitle + " - " +
+    return viewerTitle + " - " +
            QString::fromStdString(cut == std::string::npos ? path : path.substr(cut + 1));
 }
 

@@ -1,5 +1,6 @@
 #include "viewer/KeyBindings.h"
 
+#include "foundation/FileUtils.h"
 #include "foundation/StringUtils.h"
 #include "simlink/KeyFile.h"
 #include "simlink/SimulatorText.h"
@@ -49,6 +50,10 @@ void readLine(std::string line, std::vector<KeyboardKey>& keys) {
 
 bool readKeyBindings(const std::string& path, std::vector<KeyboardKey>& keys,
                      std::vector<KeyBinding>& conflicts) {
+    // A folder opens for reading too, but holds no key file.
+    if (!fileExists(path)) {
+        return false;
+    }
     bool opened = false;
     const std::vector<std::string> lines = readTextLines(path, opened);
     if (!opened) {
