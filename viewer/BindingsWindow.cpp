@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -128,6 +127,8 @@ const char* const searchWidgetNames[] = {"editSearch", "labelSearch", "listSearc
 } // namespace
 
 BindingsWindow::BindingsWindow() {
+    // A title bar with a close button alone: no minimise or maximise button, and a fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(windowWidth, windowHeight);
     setWindowTitle(viewerTitle);
     setWindowIcon(viewerIcon());
@@ -417,7 +418,6 @@ void BindingsWindow::drawKeyDetails(QPainter& painter, int keyIndex) const {
                                     QPointF(tail.cx + tail.d + 0.5, 390.5)}));
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QFontMetrics metrics(detailsFont);
     for (const KeyBinding& binding : key.bindings) {
         if (!binding.visible) {
             continue;
@@ -451,13 +451,10 @@ void BindingsWindow::drawKeyDetails(QPainter& painter, int keyIndex) const {
             painter.strokePath(path, QPen(black, 2));
             painter.fillPath(path, text);
         } else {
-            // A long description would run into the next column.
-            const QString description =
-                metrics.elidedText(QString::fromStdString(windows1252ToUtf8(binding.description)),
-                                   Qt::ElideRight, detailsRowWidth - 4);
+            // Drawn whole: a right-column row, later in the list and filled, covers what runs into it.
             painter.setFont(detailsFont);
             painter.setPen(text);
-            painter.drawText(baseline, description);
+            painter.drawText(baseline, QString::fromStdString(windows1252ToUtf8(binding.description)));
         }
         if (binding.combo) {
             outlineRect(painter, rectOf(row.x - 3, row.y, detailsRowWidth, 20), 2, magenta);

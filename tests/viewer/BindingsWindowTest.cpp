@@ -88,6 +88,12 @@ TEST_F(Viewer, ASearchOutlinesTheChosenKeyAndDoneReturnsToTheKeyboard) {
     list->setCurrentRow(0);
     EXPECT_EQ(viewer->selectedKey(), 41);
     EXPECT_EQ(viewer->selectedModifiers(), 1);
+    // the green ring just outside A (91, 223) and the left Shift key (11, 273), none round left Ctrl (11,
+    // 323)
+    const QImage shot = viewer->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(89, 245), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(9, 295), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(9, 345), QColor(223, 223, 223));
 
     // a further search starts from no selection
     search("hook");
@@ -102,6 +108,35 @@ TEST_F(Viewer, ASearchOutlinesTheChosenKeyAndDoneReturnsToTheKeyboard) {
         EXPECT_EQ(widget<QWidget>(name), nullptr) << name;
     }
     EXPECT_EQ(viewer->hoveredKey(), 45);
+}
+
+bool isWhite(const QColor& colour) {
+    return colour.red() > 200 && colour.green() > 200 && colour.blue() > 200;
+}
+
+bool anyPixel(const QImage& image, const QRect& area, bool (*test)(const QColor&)) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (test(image.pixelColor(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(Viewer, ADescriptionRunsOnPastItsRowUntilARightColumnRowCoversIt) {
+    const std::string longText(70, 'W');
+    folder.write("long.key", "SimLong -1 0 0X1E 0 0 0 1 \"" + longText + "\"\n" +
+                                 "SimShiftCtrl -1 0 0X1E 3 0 0 1 \"x\"\n");
+    ASSERT_TRUE(viewer->openKeyFile(folder.file("long.key")));
+    QTest::mouseMove(viewer.get(), QPoint(112, 245));
+    ASSERT_EQ(viewer->hoveredKey(), 41);
+    const QImage shot = viewer->grab().toImage();
+    // white letters between the end of the 440-pixel row and the right column
+    EXPECT_TRUE(anyPixel(shot, QRect(470, 398, 100, 18), isWhite));
+    // the Shift and Ctrl row, drawn later, hides the rest
+    EXPECT_FALSE(anyPixel(shot, QRect(600, 398, 400, 18), isWhite));
 }
 
 TEST_F(Viewer, EveryMenuItemClosesTheSearchFirst) {

@@ -169,6 +169,12 @@ TEST(KeyBindings, ScanCodeTokens) {
     for (int key = 0; key < 94; ++key) {
         EXPECT_EQ(codesPerKey[static_cast<std::size_t>(key)], key == 15 ? 0 : 1) << key;
     }
+    // and it is the key of the picture that the code stands for; Pause (15) is skipped
+    const std::vector<std::string>& codes = keyfixture::keyCodes();
+    ASSERT_EQ(codes.size(), 93u);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(keyIndexForScanCode(codes[i]), static_cast<int>(i < 15 ? i : i + 1)) << codes[i];
+    }
 }
 
 TEST(KeyBindings, APilotsKeyFileIsReadWhole) {

@@ -81,6 +81,26 @@ Window windowTitled(Display* x, const std::string& title) {
     return found;
 }
 
+// The decorations a window asks its window manager for (the Motif hints' third field), -1 when unset.
+long motifDecorations(Display* x, Window window) {
+    const Atom hints = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    long decorations = -1;
+    if (XGetWindowProperty(x, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr && format == 32 && count >= 3) {
+        decorations = reinterpret_cast<long*>(data)[2];
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return decorations;
+}
+
 bool near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a[0] - b[0]) <= tolerance && std::abs(a[1] - b[1]) <= tolerance &&
            std::abs(a[2] - b[2]) <= tolerance;
@@ -140,6 +160,10 @@ TEST(BindingsProgram, ShowsTheKeyboardItsMarksAndTheDetailsOfTheKeyUnderThePoint
     ASSERT_TRUE(
         waitFor([&] { return (window = windowTitled(x.get(), "KIVO64 Bindings - pilot.key")) != 0; }, 30s))
         << folder.read("output.txt");
+    // a title bar with a close button, but neither a minimise (0x20) nor a maximise (0x40) button
+    const long decorations = motifDecorations(x.get(), window);
+    EXPECT_NE(decorations, -1);
+    EXPECT_EQ(decorations & 0x60, 0) << decorations;
 
     // a spot on each key's face away from its legend
     const auto face = [](int left, int top) { return std::array<int, 2>{left + 42 - 9, top + 45 - 13}; };
