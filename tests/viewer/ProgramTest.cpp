@@ -161,8 +161,8 @@ TEST(BindingsProgram, ShowsTheKeyboardItsMarksAndTheDetailsOfTheKeyUnderThePoint
         waitFor([&] { return (window = windowTitled(x.get(), "KIVO64 Bindings - pilot.key")) != 0; }, 30s))
         << folder.read("output.txt");
     // a title bar with a close button, but neither a minimise (0x20) nor a maximise (0x40) button
-    const long decorations = motifDecorations(x.get(), window);
-    EXPECT_NE(decorations, -1);
+    long decorations = -1;
+    EXPECT_TRUE(waitFor([&] { return (decorations = motifDecorations(x.get(), window)) != -1; }, 10s));
     EXPECT_EQ(decorations & 0x60, 0) << decorations;
 
     // a spot on each key's face away from its legend
