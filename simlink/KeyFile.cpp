@@ -99,25 +99,39 @@ std::optional<std::pair<std::string, KeyFileEntry>> parseLine(std::string line) 
     return std::make_pair(tokens[callbackToken], entry);
 }
 
-constexpr std::array<std::pair<std::uint16_t, const char*>, 87> scanCodeNames = {{
-    {0x02, "Num1"},     {0x03, "Num2"},      {0x04, "Num3"},      {0x05, "Num4"},    {0x06, "Num5"},
-    {0x07, "Num6"},     {0x08, "Num7"},      {0x09, "Num8"},      {0x0A, "Num9"},    {0x0B, "Num0"},
-    {0x0C, "Dash"},     {0x0D, "Equal"},     {0x0E, "BackSpace"}, {0x0F, "Tab"},     {0x10, "Q"},
-    {0x11, "W"},        {0x12, "E"},         {0x13, "R"},         {0x14, "T"},       {0x15, "Y"},
-    {0x16, "U"},        {0x17, "I"},         {0x18, "O"},         {0x19, "P"},       {0x1A, "LBracket"},
-    {0x1B, "RBracket"}, {0x1C, "Return"},    {0x1E, "A"},         {0x1F, "S"},       {0x20, "D"},
-    {0x21, "F"},        {0x22, "G"},         {0x23, "H"},         {0x24, "J"},       {0x25, "K"},
-    {0x26, "L"},        {0x27, "SemiColon"}, {0x28, "Quote"},     {0x29, "Tilde"},   {0x2B, "BackSlash"},
-    {0x2C, "Z"},        {0x2D, "X"},         {0x2E, "C"},         {0x2F, "V"},       {0x30, "B"},
-    {0x31, "N"},        {0x32, "M"},         {0x33, "Comma"},     {0x34, "Period"},  {0x35, "Slash"},
-    {0x37, "Multiply"}, {0x39, "Space"},     {0x3B, "F1"},        {0x3C, "F2"},      {0x3D, "F3"},
-    {0x3E, "F4"},       {0x3F, "F5"},        {0x40, "F6"},        {0x41, "F7"},      {0x42, "F8"},
-    {0x43, "F9"},       {0x44, "F10"},       {0x47, "Numpad7"},   {0x48, "Numpad8"}, {0x49, "Numpad9"},
-    {0x4A, "Subtract"}, {0x4B, "Numpad4"},   {0x4C, "Numpad5"},   {0x4D, "Numpad6"}, {0x4E, "Add"},
-    {0x4F, "Numpad1"},  {0x50, "Numpad2"},   {0x51, "Numpad3"},   {0x52, "Numpad0"}, {0x57, "F11"},
-    {0x58, "F12"},      {0xB5, "Divide"},    {0xC7, "Home"},      {0xC8, "Up"},      {0xC9, "PageUp"},
-    {0xCB, "Left"},     {0xCD, "Right"},     {0xCF, "End"},       {0xD0, "Down"},    {0xD1, "PageDown"},
-    {0xD2, "Insert"},   {0xD3, "Delete"},
+// One DirectInput code: its key-combination name ("" where the combination text has none) and its key on the
+// key-file viewer's keyboard picture.
+struct ScanCodeKey {
+    std::uint16_t code;
+    const char* name;
+    int keyboardKey;
+};
+
+constexpr std::array<ScanCodeKey, 93> scanCodeKeys = {{
+    {0x01, "", 0},           {0x02, "Num1", 17},      {0x03, "Num2", 18},     {0x04, "Num3", 19},
+    {0x05, "Num4", 20},      {0x06, "Num5", 21},      {0x07, "Num6", 22},     {0x08, "Num7", 23},
+    {0x09, "Num8", 24},      {0x0A, "Num9", 25},      {0x0B, "Num0", 26},     {0x0C, "Dash", 27},
+    {0x0D, "Equal", 28},     {0x0E, "BackSpace", 86}, {0x0F, "Tab", 87},      {0x10, "Q", 29},
+    {0x11, "W", 30},         {0x12, "E", 31},         {0x13, "R", 32},        {0x14, "T", 33},
+    {0x15, "Y", 34},         {0x16, "U", 35},         {0x17, "I", 36},        {0x18, "O", 37},
+    {0x19, "P", 38},         {0x1A, "LBracket", 39},  {0x1B, "RBracket", 40}, {0x1C, "Return", 93},
+    {0x1E, "A", 41},         {0x1F, "S", 42},         {0x20, "D", 43},        {0x21, "F", 44},
+    {0x22, "G", 45},         {0x23, "H", 46},         {0x24, "J", 47},        {0x25, "K", 48},
+    {0x26, "L", 49},         {0x27, "SemiColon", 50}, {0x28, "Quote", 51},    {0x29, "Tilde", 16},
+    {0x2B, "BackSlash", 52}, {0x2C, "Z", 53},         {0x2D, "X", 54},        {0x2E, "C", 55},
+    {0x2F, "V", 56},         {0x30, "B", 57},         {0x31, "N", 58},        {0x32, "M", 59},
+    {0x33, "Comma", 60},     {0x34, "Period", 61},    {0x35, "Slash", 62},    {0x37, "Multiply", 74},
+    {0x39, "Space", 89},     {0x3A, "", 88},          {0x3B, "F1", 1},        {0x3C, "F2", 2},
+    {0x3D, "F3", 3},         {0x3E, "F4", 4},         {0x3F, "F5", 5},        {0x40, "F6", 6},
+    {0x41, "F7", 7},         {0x42, "F8", 8},         {0x43, "F9", 9},        {0x44, "F10", 10},
+    {0x46, "", 14},          {0x47, "Numpad7", 76},   {0x48, "Numpad8", 77},  {0x49, "Numpad9", 78},
+    {0x4A, "Subtract", 75},  {0x4B, "Numpad4", 79},   {0x4C, "Numpad5", 80},  {0x4D, "Numpad6", 81},
+    {0x4E, "Add", 92},       {0x4F, "Numpad1", 82},   {0x50, "Numpad2", 83},  {0x51, "Numpad3", 84},
+    {0x52, "Numpad0", 90},   {0x53, "", 85},          {0x57, "F11", 11},      {0x58, "F12", 12},
+    {0x9C, "", 91},          {0xB5, "Divide", 73},    {0xB7, "", 13},         {0xC7, "Home", 64},
+    {0xC8, "Up", 69},        {0xC9, "PageUp", 65},    {0xCB, "Left", 70},     {0xCD, "Right", 72},
+    {0xCF, "End", 67},       {0xD0, "Down", 71},      {0xD1, "PageDown", 68}, {0xD2, "Insert", 63},
+    {0xD3, "Delete", 66},
 }};
 
 std::string comboText(const KeyFileEntry& entry) {
@@ -193,10 +207,19 @@ std::string bmsCallbackForKeyCombo(const std::string& combo) {
 }
 
 std::string keyNameForScanCode(std::uint16_t scanCode) {
-    for (const auto& [code, name] : scanCodeNames) {
-        if (code == scanCode) {
-            return name;
+    for (const ScanCodeKey& key : scanCodeKeys) {
+        if (key.code == scanCode) {
+            return key.name;
         }
     }
     return "";
+}
+
+int keyboardKeyForScanCode(std::uint16_t scanCode) {
+    for (const ScanCodeKey& key : scanCodeKeys) {
+        if (key.code == scanCode) {
+            return key.keyboardKey;
+        }
+    }
+    return -1;
 }

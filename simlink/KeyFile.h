@@ -45,3 +45,7 @@ std::string bmsCallbackForKeyCombo(const std::string& combo);
 
 // The key-combination name of a DirectInput code, "" for a code without one.
 std::string keyNameForScanCode(std::uint16_t scanCode);
+
+// The key of the key-file viewer's keyboard picture (0 to 93) that a DirectInput code stands for; -1 for a
+// code without one.
+int keyboardKeyForScanCode(std::uint16_t scanCode);
