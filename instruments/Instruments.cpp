@@ -3,8 +3,16 @@
 #include "instruments/ADI.h"
 #include "instruments/AOA.h"
 #include "instruments/Altimeter.h"
+#include "instruments/CabinPressure.h"
+#include "instruments/EPUFuel.h"
+#include "instruments/FTIT.h"
 #include "instruments/HSI.h"
+#include "instruments/HydPressureA.h"
+#include "instruments/HydPressureB.h"
 #include "instruments/Mach.h"
+#include "instruments/NozzlePos.h"
+#include "instruments/OilPressure.h"
+#include "instruments/RPM.h"
 #include "instruments/SpeedBrake.h"
 #include "instruments/StandbyADI.h"
 #include "instruments/TrimPitch.h"
@@ -25,4 +33,12 @@ void registerInstruments() {
     registerGaugeClass<TrimPitch>("TRIMPITCH");
     registerGaugeClass<TrimRoll>("TRIMROLL");
     registerGaugeClass<TrimYaw>("TRIMYAW");
+    registerGaugeClass<OilPressure>("OILPRESS");
+    registerGaugeClass<NozzlePos>("NOZZLE");
+    registerGaugeClass<RPM>("RPM");
+    registerGaugeClass<FTIT>("FTIT");
+    registerGaugeClass<HydPressureA>("HYDPRESSA");
+    registerGaugeClass<HydPressureB>("HYDPRESSB");
+    registerGaugeClass<CabinPressure>("CABINPRESS");
+    registerGaugeClass<EPUFuel>("EPUFUEL");
 }
