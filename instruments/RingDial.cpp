@@ -17,7 +17,10 @@ const sf::Color boxOutline(100, 100, 100, 255);
 constexpr float arcStart = 0.65f;
 constexpr float arcSize = 0.7f;
 // Beyond this the three places are long gone; it keeps the conversion to int defined.
-constexpr float numberLimit = 1e9f;
+constexpr double numberLimit = 1e9;
+// Single-precision products such as 40 x 0.01 x 100 land a hair below the whole number they stand for;
+// this much is taken as that whole number.
+constexpr double productSlack = 1e-3;
 
 bool powered() {
     return flightData.powerBits & 0x1;
@@ -40,7 +43,8 @@ int ringDialNumber(float fraction, float factor, const std::string& label) {
     if (std::isnan(n)) {
         return 0;
     }
-    return static_cast<int>(std::fmax(-numberLimit, std::fmin(numberLimit, n)));
+    const double away = std::signbit(n) ? -productSlack : productSlack;
+    return static_cast<int>(std::fmax(-numberLimit, std::fmin(numberLimit, double(n) + away)));
 }
 
 void drawRingDial(sf::RenderTarget& target, float size, sf::Vector2f position, float fraction, float factor,

@@ -39,7 +39,27 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"VVI", "mlu", {342, 768}, 0},
                  {"VVI", "f18", {512, 512}, 0},
                  {"HSI", "", {512, 512}, 4},
-                 {"HSI", "electronic", {1024, 1024}, 5}};
+                 {"HSI", "electronic", {1024, 1024}, 5},
+                 {"OILPRESS", "", {250, 250}, 0},
+                 {"OILPRESS", "mlu", {250, 250}, 0},
+                 {"OILPRESS", "digital", {250, 250}, 0},
+                 {"NOZZLE", "", {250, 250}, 0},
+                 {"NOZZLE", "digital", {250, 250}, 0},
+                 {"RPM", "", {250, 250}, 0},
+                 {"RPM", "mlu", {250, 250}, 0},
+                 {"RPM", "digital", {250, 250}, 0},
+                 {"FTIT", "", {250, 250}, 0},
+                 {"FTIT", "mlu", {250, 250}, 0},
+                 {"FTIT", "digital", {250, 250}, 0},
+                 {"HYDPRESSA", "", {250, 250}, 0},
+                 {"HYDPRESSA", "mlu", {250, 250}, 0},
+                 {"HYDPRESSA", "digital", {250, 250}, 0},
+                 {"HYDPRESSB", "", {250, 250}, 0},
+                 {"HYDPRESSB", "mlu", {250, 250}, 0},
+                 {"HYDPRESSB", "digital", {250, 250}, 0},
+                 {"CABINPRESS", "", {250, 250}, 0},
+                 {"EPUFUEL", "", {250, 250}, 0},
+                 {"EPUFUEL", "digital", {250, 250}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
