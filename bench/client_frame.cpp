@@ -1,9 +1,9 @@
 // The display client's frame with the end-to-end layout (both MFDs in one window; HUD, DED, PFD and UFC
-// in another) and the flight instruments of the demo cockpit in a third: the frame's own data work and gauge
-// drawing, and apart from it what the frame loop costs around the drawing (keys, clearing, showing, the close
-// click, the bindings and the pacing).
+// in another), the flight instruments of the demo cockpit in a third and its engine instruments in a fourth:
+// the frame's own data work and gauge drawing, and apart from it what the frame loop costs around the drawing
+// (keys, clearing, showing, the close click, the bindings and the pacing).
 //
-// Gauges draw only onto their own display window, so the frame draws into three display windows of the
+// Gauges draw only onto their own display window, so the frame draws into four display windows of the
 // layout's sizes. Rendering may run on the OpenGL driver's threads, so CPU time is the whole process's,
 // and each frame waits for the drawing to finish.
 
@@ -88,6 +88,7 @@ struct Scene {
         windows["MAIN"] = createWindow("MAIN", 900, 440, false, false, true, false, false);
         windows["PANEL"] = createWindow("PANEL", 600, 320, false, false, true, false, false);
         windows["INSTRUMENTS"] = createWindow("INSTRUMENTS", 710, 440, false, false, true, false, false);
+        windows["ENGINE"] = createWindow("ENGINE", 710, 300, false, false, true, false, false);
         const struct {
             const char* section;
             int x, y, width, height;
@@ -103,6 +104,16 @@ struct Scene {
         for (const auto& i : instruments) {
             addLayoutGauge(i.section, i.x, i.y, i.width, i.height, "INSTRUMENTS");
             expected += GaugeFactory::instance().hasCreator(i.section) ? 1 : 0;
+        }
+        const struct {
+            const char* section;
+            int x, y;
+        } engine[] = {{"OILPRESS", 20, 15},     {"NOZZLE", 190, 15},    {"RPM", 360, 15},
+                      {"FTIT", 530, 15},        {"HYDPRESSA", 20, 155}, {"HYDPRESSB", 190, 155},
+                      {"CABINPRESS", 360, 155}, {"EPUFUEL", 530, 155}};
+        for (const auto& e : engine) {
+            addLayoutGauge(e.section, e.x, e.y, 130, 130, "ENGINE");
+            expected += GaugeFactory::instance().hasCreator(e.section) ? 1 : 0;
         }
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);

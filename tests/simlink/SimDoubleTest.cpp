@@ -126,6 +126,14 @@ TEST(SimDoubleScenario, ShippedFlightMovesEveryFlightInstrumentAndFliesAnIlsAppr
         {"pitch trim", [](const simdouble::SimFrame& f) -> double { return f.area1.trimPitch; }},
         {"roll trim", [](const simdouble::SimFrame& f) -> double { return f.area1.trimRoll; }},
         {"yaw trim", [](const simdouble::SimFrame& f) -> double { return f.area1.trimYaw; }},
+        {"rpm", [](const simdouble::SimFrame& f) -> double { return f.area1.rpm; }},
+        {"ftit", [](const simdouble::SimFrame& f) -> double { return f.area1.ftit; }},
+        {"nozzle", [](const simdouble::SimFrame& f) -> double { return f.area1.nozzlePos; }},
+        {"oil pressure", [](const simdouble::SimFrame& f) -> double { return f.area1.oilPressure; }},
+        {"hydraulic A", [](const simdouble::SimFrame& f) -> double { return f.area2.hydPressureA; }},
+        {"hydraulic B", [](const simdouble::SimFrame& f) -> double { return f.area2.hydPressureB; }},
+        {"cabin altitude", [](const simdouble::SimFrame& f) -> double { return f.area2.cabinAltitude; }},
+        {"EPU fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.epuFuel; }},
     };
     for (const auto& v : values) {
         std::set<double> seen;

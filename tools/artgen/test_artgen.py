@@ -130,6 +130,28 @@ class GeneratedPictures(unittest.TestCase):
         surface = self.load(pic)
         self.assertEqual(pixels(surface, (0, 9 * 28, 28, 28)), pixels(surface, (0, 11 * 28, 28, 28)))
 
+class SharedAtlas(unittest.TestCase):
+    def test_painters_of_one_path_fill_one_picture_and_must_agree_on_its_size(self):
+        from kivoart import registry
+        saved = list(registry.PICTURES)
+        try:
+            registry.picture("test/shared.png", 20, 10, cells={"left": (0, 0, 10, 10)})(
+                lambda ctx: (ctx.rectangle(0, 0, 10, 10), ctx.fill()))
+            registry.picture("test/shared.png", 20, 10, cells={"right": (10, 0, 10, 10)})(
+                lambda ctx: (ctx.rectangle(10, 0, 10, 10), ctx.fill()))
+            shared = [pic for pic in registry.PICTURES if pic.path == "test/shared.png"]
+            self.assertEqual(len(shared), 1)
+            self.assertEqual(set(shared[0].cells), {"left", "right"})
+            surface = shared[0].render()
+            self.assertEqual(min(pixels(surface, (0, 0, 20, 10))[3::4]), 255, "both halves painted")
+            with self.assertRaises(ValueError):
+                registry.picture("test/shared.png", 20, 20, cells={"other": (0, 10, 20, 10)})(lambda ctx: None)
+            with self.assertRaises(ValueError):
+                registry.picture("test/shared.png", 20, 10, cells={"left": (0, 0, 5, 5)})(lambda ctx: None)
+        finally:
+            registry.PICTURES[:] = saved
+
+
 class Vocabulary(unittest.TestCase):
     def test_needle_angles_turn_clockwise_from_twelve_o_clock(self):
         for degrees, lit, dark in ((0, (50, 15), (85, 50)), (90, (85, 50), (50, 15)), (180, (50, 85), (15, 50))):
