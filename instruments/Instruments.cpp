@@ -3,6 +3,9 @@
 #include "instruments/ADI.h"
 #include "instruments/AOA.h"
 #include "instruments/Altimeter.h"
+#include "instruments/EngineBlock.h"
+#include "instruments/Fuel.h"
+#include "instruments/FuelFlow.h"
 #include "instruments/HSI.h"
 #include "instruments/Mach.h"
 #include "instruments/SpeedBrake.h"
@@ -25,4 +28,7 @@ void registerInstruments() {
     registerGaugeClass<TrimPitch>("TRIMPITCH");
     registerGaugeClass<TrimRoll>("TRIMROLL");
     registerGaugeClass<TrimYaw>("TRIMYAW");
+    registerGaugeClass<Fuel>("FUEL");
+    registerGaugeClass<FuelFlow>("FUELFLOW");
+    registerGaugeClass<EngineBlock>("ENGINE_BLOCK");
 }
