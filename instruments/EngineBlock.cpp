@@ -94,7 +94,7 @@ void EngineBlock::draw(KIVOWindow* target) {
     if (!target || target != window || !visible) {
         return;
     }
-    target->draw(shape);
+    drawPictureShape(*target, shape);
     if (type == ePage) {
         drawEPage(*target);
     } else {

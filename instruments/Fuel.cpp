@@ -107,7 +107,7 @@ void Fuel::draw(KIVOWindow* target) {
     if (!target || target != window || !visible) {
         return;
     }
-    target->draw(shape);
+    drawPictureShape(*target, shape);
     if (digital) {
         drawDigital(*target);
     } else {
@@ -124,7 +124,7 @@ void Fuel::drawPicture(KIVOWindow& target) {
         n /= 10;
         counterDigit.setTextureRect({digitColumn, static_cast<int>(zeroDigitTop - digitStep * d), 16, 21});
         counterDigit.setPosition(x, y);
-        target.draw(counterDigit);
+        drawPictureShape(target, counterDigit);
         x -= counterDigit.getSize().x;
     } while (n != 0);
 
@@ -136,15 +136,15 @@ void Fuel::drawPointer(KIVOWindow& target, float value, sf::IntRect part) {
     const float degrees = needleValueToAngle(value);
     needleShadow.setTextureRect(shadowPart);
     needleShadow.setRotation(degrees);
-    target.draw(needleShadow);
+    drawPictureShape(target, needleShadow);
     needle.setTextureRect(part);
     needle.setRotation(degrees);
-    target.draw(needle);
+    drawPictureShape(target, needle);
 }
 
 void Fuel::drawDigital(KIVOWindow& target) {
     if (!(flightData.powerBits & 0x1)) {
-        target.draw(needle);
+        drawPictureShape(target, needle);
         return;
     }
     const float t = blinkClock.getElapsedTime().asSeconds();
@@ -203,7 +203,7 @@ void Fuel::drawDigital(KIVOWindow& target) {
     const sf::Color total = aftWarning && forwardWarning   ? sf::Color::Red
                             : aftWarning || forwardWarning ? sf::Color::Yellow
                                                            : base;
-    target.draw(needle);
+    drawPictureShape(target, needle);
     text.setStyle(digitalFont, 0.9f * needle.getSize().y, total);
     text.printInBox(target, needle.getPosition(), needle.getSize(), "%04d",
                     static_cast<int>(wholeQuantity(flightData.totalFuel)));

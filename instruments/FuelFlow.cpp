@@ -136,7 +136,7 @@ void FuelFlow::drawDrums(KIVOWindow& target) {
     do {
         counterDigit.setTextureRect({drumColumn, static_cast<int>(drumZeroTop - digit * drumStep), 16, 65});
         counterDigit.setPosition(at);
-        target.draw(counterDigit);
+        drawPictureShape(target, counterDigit);
         at.x -= counterDigit.getSize().x;
         ++drawn;
         n /= 10;
@@ -145,14 +145,14 @@ void FuelFlow::drawDrums(KIVOWindow& target) {
     for (; drawn < 3; ++drawn) {
         counterDigit.setTextureRect({drumColumn, 195, 16, 65});
         counterDigit.setPosition(at);
-        target.draw(counterDigit);
+        drawPictureShape(target, counterDigit);
         at.x -= counterDigit.getSize().x;
     }
-    target.draw(shape);
+    drawPictureShape(target, shape);
 }
 
 void FuelFlow::drawNumber(KIVOWindow& target) {
-    target.draw(shape);
+    drawPictureShape(target, shape);
     if (!(flightData.powerBits & 0x1)) {
         return;
     }
@@ -176,7 +176,7 @@ void FuelFlow::drawDial(KIVOWindow& target) {
     do {
         counterDigit.setTextureRect({0, static_cast<int>((9 - digit) * dialCell), dialCell, dialCell});
         counterDigit.setPosition(at);
-        target.draw(counterDigit);
+        drawPictureShape(target, counterDigit);
         at.x -= dialCounterCell * scaleX;
         ++drawn;
         n /= 10;
@@ -185,10 +185,10 @@ void FuelFlow::drawDial(KIVOWindow& target) {
     if (drawn == 1) {
         counterDigit.setTextureRect({0, 9 * dialCell, dialCell, dialCell});
         counterDigit.setPosition(at);
-        target.draw(counterDigit);
+        drawPictureShape(target, counterDigit);
     }
-    target.draw(shape);
+    drawPictureShape(target, shape);
     needle.setFillColor(sf::Color::White);
     needle.setRotation(static_cast<float>(clampedFlow(flightData.fuelFlow)) / 200 * 6 - 30);
-    target.draw(needle);
+    drawPictureShape(target, needle);
 }

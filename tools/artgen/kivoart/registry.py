@@ -49,3 +49,37 @@ def picture(path, width, height, cells=None, windows=None, clear=None):
         return draw
 
     return register
+
+
+# Atlases whose cells several modules paint: path -> (picture, its painters in import order).
+_ATLASES = {}
+
+
+def atlas_part(path, width, height, cells):
+    """Registers the decorated function as the painter of some cells of a shared atlas. The atlas is
+    one picture, painted by its parts in turn; each part declares the cells it draws."""
+
+    def register(draw):
+        if path not in _ATLASES:
+            painters = []
+
+            def paint(ctx):
+                for part in painters:
+                    ctx.save()
+                    part(ctx)
+                    ctx.restore()
+
+            atlas = Picture(path, width, height, paint, {})
+            PICTURES.append(atlas)
+            _ATLASES[path] = (atlas, painters)
+        atlas, painters = _ATLASES[path]
+        if (atlas.width, atlas.height) != (width, height):
+            raise ValueError("%s: parts disagree on the atlas size" % path)
+        clash = set(atlas.cells) & set(cells)
+        if clash:
+            raise ValueError("%s: cells %s are painted twice" % (path, sorted(clash)))
+        atlas.cells.update(cells)
+        painters.append(draw)
+        return draw
+
+    return register
