@@ -39,7 +39,15 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"VVI", "mlu", {342, 768}, 0},
                  {"VVI", "f18", {512, 512}, 0},
                  {"HSI", "", {512, 512}, 4},
-                 {"HSI", "electronic", {1024, 1024}, 5}};
+                 {"HSI", "electronic", {1024, 1024}, 5},
+                 {"FUEL", "", {202, 202}, 0},
+                 {"FUEL", "digital", {150, 200}, 0},
+                 {"FUELFLOW", "", {145, 126}, 0},
+                 {"FUELFLOW", "digital", {150, 40}, 0},
+                 {"FUELFLOW", "A-type", {512, 512}, 0},
+                 {"ENGINE_BLOCK", "", {512, 372}, 0},
+                 {"ENGINE_BLOCK", "F18C", {512, 372}, 0},
+                 {"ENGINE_BLOCK", "F18E", {512, 395}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
