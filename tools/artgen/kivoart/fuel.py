@@ -294,7 +294,7 @@ def f18_engine_c(ctx):
     ctx.fill()
     v.corner_screws(ctx, (0, 0, 512, 372), 12, 6)
     lcd_window(ctx, (40, 54, 214, 246))
-    lcd_window(ctx, (300, 54, 176, 246))
+    lcd_window(ctx, (296, 54, 200, 246))
     for label, y in (("RPM", 86), ("TEMP", 116), ("FF", 148), ("NOZ", 196), ("OIL", 271)):
         v.text(ctx, label, 141, y, 8, LEGEND)
     v.text(ctx, "L", 95, 64, 9, LEGEND)
@@ -302,9 +302,9 @@ def f18_engine_c(ctx):
     nozzle_scale(ctx, 60, 181, True)
     nozzle_scale(ctx, 211, 181, False)
     for label, y in (("T", 60), ("BINGO", 153), ("ZULU", 237)):
-        v.text(ctx, label, 388, y, 10, LEGEND)
-    v.text(ctx, "LBS", 450, 108, 9, LEGEND)
-    v.text(ctx, "LBS", 450, 201, 9, LEGEND)
+        v.text(ctx, label, 396, y, 10, LEGEND)
+    v.text(ctx, "LBS", 466, 108, 9, LEGEND)
+    v.text(ctx, "LBS", 466, 201, 9, LEGEND)
     for i, legend in enumerate(("MODE", "QTY", "UP", "DOWN", "ZONE", "ET")):
         v.push_button(ctx, (28 + 78 * i, 318, 66, 34), [legend], 11, v.F18_KEY)
 
