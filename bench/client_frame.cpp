@@ -97,7 +97,8 @@ struct Scene {
                            {"VVI", 650, 30, 50, 170},          {"HSI", 255, 225, 200, 200},
                            {"STANDBYADI", 490, 235, 140, 140}, {"SPEEDBRAKE", 110, 230, 70, 70},
                            {"TRIMPITCH", 30, 330, 70, 70},     {"TRIMROLL", 110, 330, 70, 70},
-                           {"TRIMYAW", 190, 330, 70, 70}};
+                           {"TRIMYAW", 190, 330, 70, 70},      {"FUEL", 10, 220, 100, 100},
+                           {"FUELFLOW", 560, 300, 145, 126},   {"ENGINE_BLOCK", 455, 215, 250, 182}};
         registerInstruments();
         registerPanels();
         std::size_t expected = 6;

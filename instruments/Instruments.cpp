@@ -5,7 +5,10 @@
 #include "instruments/Altimeter.h"
 #include "instruments/CabinPressure.h"
 #include "instruments/EPUFuel.h"
+#include "instruments/EngineBlock.h"
 #include "instruments/FTIT.h"
+#include "instruments/Fuel.h"
+#include "instruments/FuelFlow.h"
 #include "instruments/HSI.h"
 #include "instruments/HydPressureA.h"
 #include "instruments/HydPressureB.h"
@@ -41,4 +44,7 @@ void registerInstruments() {
     registerGaugeClass<HydPressureB>("HYDPRESSB");
     registerGaugeClass<CabinPressure>("CABINPRESS");
     registerGaugeClass<EPUFuel>("EPUFUEL");
+    registerGaugeClass<Fuel>("FUEL");
+    registerGaugeClass<FuelFlow>("FUELFLOW");
+    registerGaugeClass<EngineBlock>("ENGINE_BLOCK");
 }

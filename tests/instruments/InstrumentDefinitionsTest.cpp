@@ -60,6 +60,14 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"CABINPRESS", "", {250, 250}, 0},
                  {"EPUFUEL", "", {250, 250}, 0},
                  {"EPUFUEL", "digital", {250, 250}, 0}};
+                 {"FUEL", "", {202, 202}, 0},
+                 {"FUEL", "digital", {150, 200}, 0},
+                 {"FUELFLOW", "", {145, 126}, 0},
+                 {"FUELFLOW", "digital", {150, 40}, 0},
+                 {"FUELFLOW", "A-type", {512, 512}, 0},
+                 {"ENGINE_BLOCK", "", {512, 372}, 0},
+                 {"ENGINE_BLOCK", "F18C", {512, 372}, 0},
+                 {"ENGINE_BLOCK", "F18E", {512, 395}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

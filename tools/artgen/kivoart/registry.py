@@ -67,3 +67,4 @@ def picture(path, width, height, cells=None, windows=None, clear=None):
         return draw
 
     return register
+
