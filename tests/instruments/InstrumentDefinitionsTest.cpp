@@ -59,7 +59,7 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"HYDPRESSB", "digital", {250, 250}, 0},
                  {"CABINPRESS", "", {250, 250}, 0},
                  {"EPUFUEL", "", {250, 250}, 0},
-                 {"EPUFUEL", "digital", {250, 250}, 0}};
+                 {"EPUFUEL", "digital", {250, 250}, 0},
                  {"FUEL", "", {202, 202}, 0},
                  {"FUEL", "digital", {150, 200}, 0},
                  {"FUELFLOW", "", {145, 126}, 0},
