@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -163,21 +165,28 @@ void EngineBlock::drawEPage(KIVOWindow& target) {
     text.printAt(target, at(234, 226), "%3d", whole(d.rpm2));
     text.printAt(target, at(42, 269), "%3d", whole(d.ftit * 100.0));
     text.printAt(target, at(234, 269), "%3d", whole(d.ftit2 * 100.0));
-    text.printAt(target, at(47, 312), "%1d", whole(d.fuelFlow / 100.0));
-    text.printAt(target, at(240, 312), "%1d", whole(d.fuelFlow2 / 100.0));
+    // The hundreds take one large digit's place before the two small digits; more digits grow to the left
+    // instead of running over the small ones.
+    const float digitAdvance = text.textWidth("00") - text.textWidth("0");
+    for (const auto& [flow, x] : {std::pair(d.fuelFlow, 47.f), std::pair(d.fuelFlow2, 240.f)}) {
+        const std::string hundreds = std::to_string(whole(flow / 100.0));
+        const float extra = static_cast<float>(hundreds.size() - 1) * digitAdvance;
+        text.drawAt(target, hundreds, at(x, 312) - sf::Vector2f(extra, 0));
+    }
     text.printAt(target, at(42, 355), "%3d", whole(d.oilPressure));
     text.printAt(target, at(234, 355), "%3d", whole(d.oilPressure2));
     text.setStyle(monoFont, 21 * scaleY, ePageGreen);
     text.printAt(target, at(67, 320), "%02d", whole(d.fuelFlow) % 100);
     text.printAt(target, at(260, 320), "%02d", whole(d.fuelFlow2) % 100);
 
-    const float nozzles[] = {d.nozzlePos, d.nozzlePos2};
+    // The record holds the nozzles' opening as a part of one; the rings and their numbers are in percent.
+    const float nozzles[] = {d.nozzlePos * 100, d.nozzlePos2 * 100};
     const float ringX[] = {366, 453};
     for (int i = 0; i < 2; ++i) {
         const float nozzle = std::isfinite(nozzles[i]) ? nozzles[i] : 0;
         const float thickness = std::clamp(29 - 0.25f * nozzle, 2.f, 27.f) * scaleX;
         drawInsetCircleOutline(target, at(ringX[i], 300), 37 * scaleX, thickness, ePageGreen);
     }
-    text.printInBox(target, at(328, 362), {78 * scaleX, 22 * scaleY}, "%d", whole(d.nozzlePos));
-    text.printInBox(target, at(414, 362), {78 * scaleX, 22 * scaleY}, "%d", whole(d.nozzlePos2));
+    text.printInBox(target, at(328, 362), {78 * scaleX, 22 * scaleY}, "%d", whole(nozzles[0]));
+    text.printInBox(target, at(414, 362), {78 * scaleX, 22 * scaleY}, "%d", whole(nozzles[1]));
 }

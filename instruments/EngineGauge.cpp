@@ -1,9 +1,12 @@
 #include "instruments/EngineGauge.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/Drawing.h"
 #include "instruments/RingDial.h"
 #include "runtime/DisplayGauges.h"
 
+#include <array>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -65,33 +68,31 @@ void EngineGauge::draw(KIVOWindow* target) {
         return;
     }
     const float degrees = needleDegrees();
-    target->draw(shape);
+    drawPictureShape(*target, shape);
     needleShadow.setRotation(degrees);
-    target->draw(needleShadow);
+    drawPictureShape(*target, needleShadow);
     needle.setRotation(degrees);
-    target->draw(needle);
+    drawPictureShape(*target, needle);
 }
 
 void EngineGauge::setNeedleTable(std::initializer_list<sf::Vector2f> toAndSlope, float step,
                                  float firstStart) {
-    needleCount = 0;
+    constexpr std::size_t tableSize = std::tuple_size_v<decltype(needleTable)>;
+    std::array<float, tableSize> to{};
+    std::array<float, tableSize> slope{};
+    int count = 0;
     for (const sf::Vector2f& entry : toAndSlope) {
-        if (needleCount == static_cast<int>(needleTable.size())) {
+        if (count == static_cast<int>(to.size())) {
             break;
         }
-        NeedleSegment& segment = needleTable[needleCount];
-        if (needleCount == 0) {
-            segment.from = 0;
-            segment.start = firstStart;
-        } else {
-            const NeedleSegment& previous = needleTable[needleCount - 1];
-            segment.from = previous.to + step;
-            segment.start = (previous.to - previous.from) * previous.slope + previous.start;
-        }
-        segment.to = entry.x;
-        segment.slope = entry.y;
-        ++needleCount;
+        to[count] = entry.x;
+        slope[count] = entry.y;
+        ++count;
     }
+    needleTable = {};
+    needleTable[0].start = firstStart;
+    fillNeedleRun(needleTable.data(), to.data(), slope.data(), count, step);
+    needleCount = count;
 }
 
 void EngineGauge::drawDial(KIVOWindow& target, float fraction, float factor, const std::string& label,

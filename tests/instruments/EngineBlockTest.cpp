@@ -128,11 +128,13 @@ TEST_F(EngineBlockTest, EPageRingsThinAsTheNozzlesOpenAndKeepProportionWithTheBi
             return near(shown.getPixel(static_cast<unsigned>(x * scale), static_cast<unsigned>(y * scale)),
                         ePageGreen, 20);
         };
+        // the record's nozzle opening is a part of one: 1 is fully open (100 %), and past 1.08 the ring is
+        // at its thinnest
         const struct {
             float nozzle;
             bool thick; // lit 20 design units inside the rim
             bool thin;  // lit 3 units inside it
-        } rings[] = {{0, true, true}, {100, false, true}, {108, false, false}};
+        } rings[] = {{0, true, true}, {1, false, true}, {1.08f, false, false}};
         for (const auto& r : rings) {
             SCOPED_TRACE(r.nozzle);
             flightData.nozzlePos = r.nozzle;
@@ -156,6 +158,49 @@ TEST_F(EngineBlockTest, EPageRingsThinAsTheNozzlesOpenAndKeepProportionWithTheBi
                 shown.getPixel(static_cast<unsigned>(250 * scale), static_cast<unsigned>((top - 3) * scale)),
                 line, 20));
         }
+    }
+}
+
+TEST_F(EngineBlockTest, EPageNozzleNumbersAreInPercent) {
+    setLayout(section("ENGINE_BLOCK", placed(0, 0, 512, 395), "<type>F18E</type>"));
+    EngineBlock gauge("ENGINE_BLOCK");
+    ASSERT_TRUE(gauge.load());
+    const sf::IntRect boxes(328, 358, 164, 30);
+    flightData.nozzlePos = flightData.nozzlePos2 = 0;
+    const sf::Image closed = frame(gauge);
+    flightData.nozzlePos = flightData.nozzlePos2 = 0.459f;
+    const sf::Image open = frame(gauge);
+    EXPECT_FALSE(same(closed, open, boxes)) << "45 % is no 0";
+    flightData.nozzlePos = flightData.nozzlePos2 = 0.451f;
+    EXPECT_TRUE(same(open, frame(gauge), boxes)) << "whole percent";
+    flightData.nozzlePos = flightData.nozzlePos2 = 0.46f;
+    EXPECT_FALSE(same(open, frame(gauge), boxes));
+}
+
+// The hundreds take one large digit's place left of the two small digits; a flow of a thousand or more
+// grows its large digits to the left instead of over the small ones.
+TEST_F(EngineBlockTest, EPageFuelFlowHundredsNeverCoverTheSmallDigits) {
+    setLayout(section("ENGINE_BLOCK", placed(0, 0, 512, 395), "<type>F18E</type>"));
+    EngineBlock gauge("ENGINE_BLOCK");
+    ASSERT_TRUE(gauge.load());
+    const struct {
+        float* flow;
+        int smallLeft; // design x of the small digits
+    } engines[] = {{&flightData.fuelFlow, 67}, {&flightData.fuelFlow2, 260}};
+    for (const auto& e : engines) {
+        SCOPED_TRACE(e.smallLeft);
+        const sf::IntRect small(e.smallLeft, 305, 40, 45);
+        const sf::IntRect large(e.smallLeft - 60, 305, 60, 45);
+        *e.flow = 567;
+        const sf::Image one = frame(gauge);
+        for (float flow : {4567.f, 12567.f}) {
+            SCOPED_TRACE(flow);
+            *e.flow = flow;
+            const sf::Image more = frame(gauge);
+            EXPECT_TRUE(same(one, more, small));
+            EXPECT_FALSE(same(one, more, large));
+        }
+        *e.flow = 0;
     }
 }
 

@@ -226,4 +226,15 @@ TEST_F(EngineDialsTest, EngineAtlasesKeepTheirOwnKeysWhateverLoadsFirst) {
     EXPECT_FALSE(near(face, sf::Color(255, 0, 255), 40));
 }
 
+TEST_F(EngineDialsTest, MissingAtlasIsReportedAndDrawsNothingOfIt) {
+    MessageRecorder boxes;
+    std::filesystem::remove(folder.file("gauges/engine.png"));
+    flightData.nozzlePos = 0.5f;
+    auto gauge = loaded("NOZZLE");
+    EXPECT_FALSE(boxes.boxes().empty());
+    const sf::Color clear(255, 0, 255);
+    EXPECT_EQ(countNear(frame(*gauge, clear), {100, 100, 250, 250}, clear, 2), 250 * 250)
+        << "no white sheet for the face, no dark one for the shadow";
+}
+
 } // namespace
