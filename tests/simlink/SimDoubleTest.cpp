@@ -134,6 +134,18 @@ TEST(SimDoubleScenario, ShippedFlightMovesEveryFlightInstrumentAndFliesAnIlsAppr
         {"hydraulic B", [](const simdouble::SimFrame& f) -> double { return f.area2.hydPressureB; }},
         {"cabin altitude", [](const simdouble::SimFrame& f) -> double { return f.area2.cabinAltitude; }},
         {"EPU fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.epuFuel; }},
+        {"forward fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.fwdFuel; }},
+        {"aft fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.aftFuel; }},
+        {"total fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.totalFuel; }},
+        {"fuel flow", [](const simdouble::SimFrame& f) -> double { return f.area1.fuelFlow; }},
+        {"internal fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.internalFuel; }},
+        {"external fuel", [](const simdouble::SimFrame& f) -> double { return f.area1.externalFuel; }},
+        {"rpm 2", [](const simdouble::SimFrame& f) -> double { return f.area2.rpm2; }},
+        {"ftit 2", [](const simdouble::SimFrame& f) -> double { return f.area2.ftit2; }},
+        {"nozzle 2", [](const simdouble::SimFrame& f) -> double { return f.area2.nozzlePos2; }},
+        {"oil pressure 2", [](const simdouble::SimFrame& f) -> double { return f.area2.oilPressure2; }},
+        {"fuel flow 2", [](const simdouble::SimFrame& f) -> double { return f.area2.fuelFlow2; }},
+        {"time of day", [](const simdouble::SimFrame& f) -> double { return f.area2.currentTime; }},
     };
     for (const auto& v : values) {
         std::set<double> seen;
