@@ -130,6 +130,17 @@ class GeneratedPictures(unittest.TestCase):
         surface = self.load(pic)
         self.assertEqual(pixels(surface, (0, 9 * 28, 28, 28)), pixels(surface, (0, 11 * 28, 28, 28)))
 
+    def test_fuel_flow_wheel_joins_its_own_start_at_the_seam(self):
+        pic = next(p for p in kivoart.PICTURES if p.path == "gauges/fflow/nums.png")
+        surface = self.load(pic)
+        # The counter rolls the repeated strip past 9 into 0: every figure keeps to its own 28-pixel row, so
+        # the rows either side of each cell border, the seam included, are the wheel's bare face.
+        bare = pixels(surface, (0, 0, 28, 1))
+        for border in range(0, pic.height, 28):
+            with self.subTest(border=border):
+                self.assertEqual(pixels(surface, (0, border, 28, 1)), bare)
+                self.assertEqual(pixels(surface, (0, (border - 1) % pic.height, 28, 1)), bare)
+
 class SharedAtlas(unittest.TestCase):
     def test_painters_of_one_path_fill_one_picture_and_must_agree_on_its_size(self):
         from kivoart import registry
