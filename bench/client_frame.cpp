@@ -1,9 +1,9 @@
 // The display client's frame with the end-to-end layout (both MFDs in one window; HUD, DED, PFD and UFC
-// in another) and the flight instruments of the demo cockpit in a third: the frame's own data work and gauge
-// drawing, and apart from it what the frame loop costs around the drawing (keys, clearing, showing, the close
-// click, the bindings and the pacing).
+// in another), the flight instruments of the demo cockpit in a third and its engine instruments in a fourth:
+// the frame's own data work and gauge drawing, and apart from it what the frame loop costs around the drawing
+// (keys, clearing, showing, the close click, the bindings and the pacing).
 //
-// Gauges draw only onto their own display window, so the frame draws into three display windows of the
+// Gauges draw only onto their own display window, so the frame draws into four display windows of the
 // layout's sizes. Rendering may run on the OpenGL driver's threads, so CPU time is the whole process's,
 // and each frame waits for the drawing to finish.
 
@@ -89,6 +89,7 @@ struct Scene {
         windows["PANEL"] = createWindow("PANEL", 600, 320, false, false, true, false, false);
         windows["INSTRUMENTS"] = createWindow("INSTRUMENTS", 710, 440, false, false, true, false, false);
         windows["LAMPS"] = createWindow("LAMPS", 720, 230, false, false, true, false, false);
+        windows["ENGINE"] = createWindow("ENGINE", 710, 300, false, false, true, false, false);
         const struct {
             const char* section;
             int x, y, width, height;
@@ -99,7 +100,8 @@ struct Scene {
                            {"TRIMPITCH", 30, 330, 70, 70},     {"TRIMROLL", 110, 330, 70, 70},
                            {"TRIMYAW", 190, 330, 70, 70},      {"COMPASS", 560, 380, 100, 78},
                            {"CLOCK", 640, 230, 60, 60},        {"ServerStatus", 650, 300, 20, 20},
-                           {"ClientStatus", 680, 300, 20, 20}};
+                           {"ClientStatus", 680, 300, 20, 20}, {"FUEL", 10, 220, 100, 100},
+                           {"FUELFLOW", 560, 300, 145, 126},   {"ENGINE_BLOCK", 455, 215, 250, 182}};
         registerInstruments();
         registerPanels();
         std::size_t expected = 6;
@@ -130,6 +132,16 @@ struct Scene {
         }
         // the EPU lamp comes with its hydrazine and air companion
         expected += GaugeFactory::instance().hasCreator("EPULIGHTHA") ? 1 : 0;
+        const struct {
+            const char* section;
+            int x, y;
+        } engine[] = {{"OILPRESS", 20, 15},     {"NOZZLE", 190, 15},    {"RPM", 360, 15},
+                      {"FTIT", 530, 15},        {"HYDPRESSA", 20, 155}, {"HYDPRESSB", 190, 155},
+                      {"CABINPRESS", 360, 155}, {"EPUFUEL", 530, 155}};
+        for (const auto& e : engine) {
+            addLayoutGauge(e.section, e.x, e.y, 130, 130, "ENGINE");
+            expected += GaugeFactory::instance().hasCreator(e.section) ? 1 : 0;
+        }
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
             window->background = sf::Color(47, 52, 56);

@@ -139,3 +139,11 @@ sf::Vector2f rotatePoint(sf::Vector2f offset, sf::Vector2f centre, float angle) 
     transform.translate(centre).rotate(angle);
     return transform.transformPoint(offset);
 }
+
+void drawPictureShape(sf::RenderTarget& target, const sf::Shape& shape) {
+    const sf::Texture* picture = shape.getTexture();
+    if (picture && (picture->getSize().x == 0 || picture->getSize().y == 0)) {
+        return;
+    }
+    target.draw(shape);
+}

@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Shape.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 
@@ -47,3 +48,7 @@ sf::View setClipView(sf::RenderTarget& target, const sf::FloatRect& rect);
 
 // centre + offset turned by angle.
 sf::Vector2f rotatePoint(sf::Vector2f offset, sf::Vector2f centre, float angle);
+
+// Draws shape unless it is textured with a picture that holds no pixels (one that did not load), which
+// would cover everything under it with its fill colour.
+void drawPictureShape(sf::RenderTarget& target, const sf::Shape& shape);

@@ -39,19 +39,6 @@ constexpr std::uint32_t slideBit = 0x4;     // powerBits
 constexpr std::uint32_t offBit3 = 0x200000; // lightBits3
 constexpr float maxRate = 6000;
 
-// Fills count entries from their bounds and slopes: each entry begins step above the previous bound, at the
-// angle the previous entry ends.
-void fillRun(NeedleSegment* run, const float* to, const float* slope, int count, float step) {
-    for (int i = 0; i < count; ++i) {
-        run[i].to = to[i];
-        run[i].slope = slope[i];
-        if (i > 0) {
-            run[i].from = run[i - 1].to + step;
-            run[i].start = (run[i - 1].to - run[i - 1].from) * run[i - 1].slope + run[i - 1].start;
-        }
-    }
-}
-
 float clampedRate(float rate) {
     return std::isfinite(rate) ? std::clamp(rate, -maxRate, maxRate) : 0.0f;
 }
@@ -64,14 +51,14 @@ VVI::VVI(std::string gaugeName) : Gauge(std::move(gaugeName)) {
     if (type == f18Look) {
         const float to[] = {200, 400, 900, 1000, 2000, 3000, 4000, 5000, 8000};
         const float slope[] = {0.09f, 0.07f, 0.06f, 0.05f, 0.031f, 0.023f, 0.018f, 0.015f, 0.012f};
-        fillRun(needleTable.data(), to, slope, 9, 0.1f);
+        fillNeedleRun(needleTable.data(), to, slope, 9, 0.1f);
         needleCount = 9;
     } else {
         const float climbTo[] = {500, 1000, 2000, 6002};
         const float climbSlope[] = {0.045f, 0.045f, 0.012f, 0.008f};
         const float descentSlope[] = {0.045f, 0.048f, 0.013f, 0.0093f};
-        fillRun(needleTable.data(), climbTo, climbSlope, 4, 1);
-        fillRun(needleTable.data() + 4, climbTo, descentSlope, 4, 1);
+        fillNeedleRun(needleTable.data(), climbTo, climbSlope, 4, 1);
+        fillNeedleRun(needleTable.data() + 4, climbTo, descentSlope, 4, 1);
         needleCount = 4;
     }
 }

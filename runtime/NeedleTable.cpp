@@ -16,3 +16,14 @@ float needleAngle(const NeedleSegment* table, std::size_t count, float value) {
     }
     return 0;
 }
+
+void fillNeedleRun(NeedleSegment* run, const float* to, const float* slope, int count, float step) {
+    for (int i = 0; i < count; ++i) {
+        run[i].to = to[i];
+        run[i].slope = slope[i];
+        if (i > 0) {
+            run[i].from = run[i - 1].to + step;
+            run[i].start = (run[i - 1].to - run[i - 1].from) * run[i - 1].slope + run[i - 1].start;
+        }
+    }
+}

@@ -15,3 +15,7 @@ struct NeedleSegment {
 // above the last `to` gives the angle of the scale's end, one below the first `from` is extrapolated along
 // the first segment. No segments, or a value that is no number, give 0.
 float needleAngle(const NeedleSegment* table, std::size_t count, float value);
+
+// Fills count segments from their bounds and slopes: each segment after the first begins step above the
+// previous bound, at the angle the previous one ends. The first segment's from and start are left as set.
+void fillNeedleRun(NeedleSegment* run, const float* to, const float* slope, int count, float step);

@@ -147,6 +147,38 @@ class GeneratedPictures(unittest.TestCase):
                 joined = pixels(real, (pic.width - 40, row, 40, 1)) + pixels(real, (0, row, 40, 1))
                 self.assertLessEqual(max(abs(a - b) for a, b in zip(wide, joined)), 8)
 
+    def test_fuel_flow_wheel_joins_its_own_start_at_the_seam(self):
+        pic = next(p for p in kivoart.PICTURES if p.path == "gauges/fflow/nums.png")
+        surface = self.load(pic)
+        # The counter rolls the repeated strip past 9 into 0: every figure keeps to its own 28-pixel row, so
+        # the rows either side of each cell border, the seam included, are the wheel's bare face.
+        bare = pixels(surface, (0, 0, 28, 1))
+        for border in range(0, pic.height, 28):
+            with self.subTest(border=border):
+                self.assertEqual(pixels(surface, (0, border, 28, 1)), bare)
+                self.assertEqual(pixels(surface, (0, (border - 1) % pic.height, 28, 1)), bare)
+
+class SharedAtlas(unittest.TestCase):
+    def test_painters_of_one_path_fill_one_picture_and_must_agree_on_its_size(self):
+        from kivoart import registry
+        saved = list(registry.PICTURES)
+        try:
+            registry.picture("test/shared.png", 20, 10, cells={"left": (0, 0, 10, 10)})(
+                lambda ctx: (ctx.rectangle(0, 0, 10, 10), ctx.fill()))
+            registry.picture("test/shared.png", 20, 10, cells={"right": (10, 0, 10, 10)})(
+                lambda ctx: (ctx.rectangle(10, 0, 10, 10), ctx.fill()))
+            shared = [pic for pic in registry.PICTURES if pic.path == "test/shared.png"]
+            self.assertEqual(len(shared), 1)
+            self.assertEqual(set(shared[0].cells), {"left", "right"})
+            surface = shared[0].render()
+            self.assertEqual(min(pixels(surface, (0, 0, 20, 10))[3::4]), 255, "both halves painted")
+            with self.assertRaises(ValueError):
+                registry.picture("test/shared.png", 20, 20, cells={"other": (0, 10, 20, 10)})(lambda ctx: None)
+            with self.assertRaises(ValueError):
+                registry.picture("test/shared.png", 20, 10, cells={"left": (0, 0, 5, 5)})(lambda ctx: None)
+        finally:
+            registry.PICTURES[:] = saved
+
 
 class Vocabulary(unittest.TestCase):
     def test_needle_angles_turn_clockwise_from_twelve_o_clock(self):

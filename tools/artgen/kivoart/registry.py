@@ -19,10 +19,15 @@ class Picture:
     windows: dict = field(default_factory=dict)
     # Openings that must stay transparent because the display shows through them.
     clear: dict = field(default_factory=dict)
+    # Further painters of a shared atlas, each filling cells of its own.
+    more: list = field(default_factory=list)
 
     def render(self):
         surface, ctx = vocabulary.new_picture(self.width, self.height)
-        self.draw(ctx)
+        for draw in [self.draw] + self.more:
+            ctx.save()
+            draw(ctx)
+            ctx.restore()
         surface.flush()
         return surface
 
@@ -40,12 +45,26 @@ PICTURES = []
 
 
 def picture(path, width, height, cells=None, windows=None, clear=None):
-    """Registers the decorated function as the painter of one picture."""
+    """Registers the decorated function as the painter of one picture. Painters that name the same path share
+    it: an atlas whose cells belong to several instruments' modules. They must agree on its size and name
+    their cells apart."""
 
     def register(draw):
-        PICTURES.append(Picture(path, width, height, draw,
-                                dict(cells or {"whole": (0, 0, width, height)}),
-                                dict(windows or {}), dict(clear or {})))
+        shared = next((pic for pic in PICTURES if pic.path == path), None)
+        if shared is None:
+            PICTURES.append(Picture(path, width, height, draw,
+                                    dict(cells or {"whole": (0, 0, width, height)}),
+                                    dict(windows or {}), dict(clear or {})))
+            return draw
+        if (shared.width, shared.height) != (width, height):
+            raise ValueError("%s is %dx%d, not %dx%d" % (path, shared.width, shared.height, width, height))
+        for mine, theirs in ((cells or {}, shared.cells), (windows or {}, shared.windows),
+                             (clear or {}, shared.clear)):
+            if set(mine) & set(theirs):
+                raise ValueError("%s: cells named twice: %s" % (path, sorted(set(mine) & set(theirs))))
+            theirs.update(mine)
+        shared.more.append(draw)
         return draw
 
     return register
+
