@@ -1,5 +1,36 @@
 #include "panels/Panels.h"
 
+#include "panels/ADV.h"
+#include "panels/AVTR.h"
+#include "panels/ECM.h"
+#include "panels/EPULight.h"
+#include "panels/EPULightHydAir.h"
+#include "panels/FLCSBit.h"
+#include "panels/FLCSPwrTest.h"
+#include "panels/JFS.h"
+#include "panels/LandingGear.h"
+#include "panels/LeftEyebrow.h"
+#include "panels/LeftIndexer.h"
+#include "panels/MarkerBeacon.h"
+#include "panels/MasterCaution.h"
+#include "panels/RightEyebrow.h"
+#include "panels/RightIndexer.h"
 #include "runtime/GaugeFactory.h"
 
-void registerPanels() {}
+void registerPanels() {
+    registerGaugeClass<LandingGear>("LANDING_GEAR");
+    registerGaugeClass<MasterCaution>("MASTERCAUTION");
+    registerGaugeClass<MarkerBeacon>("MARKERBEACON");
+    registerGaugeClass<LeftIndexer>("LEFTINDEXER");
+    registerGaugeClass<RightIndexer>("RIGHTINDEXER");
+    registerGaugeClass<EPULight>("EPULIGHT");
+    registerGaugeClass<EPULightHydAir>("EPULIGHTHA");
+    registerGaugeClass<ECM>("ECM");
+    registerGaugeClass<FLCSPwrTest>("FLCSPWRTEST");
+    registerGaugeClass<JFS>("JFS");
+    registerGaugeClass<FLCSBit>("FLCSBIT");
+    registerGaugeClass<ADV>("ADV");
+    registerGaugeClass<AVTR>("AVTR");
+    registerGaugeClass<RightEyebrow>("RIGHTEYEBROW");
+    registerGaugeClass<LeftEyebrow>("LEFTEYEBROW");
+}

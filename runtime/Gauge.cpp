@@ -16,6 +16,7 @@
 namespace {
 
 std::function<KIVOWindow*(const std::string&)> windowLookup;
+std::function<Gauge*(const std::string&)> gaugeLookup;
 
 // Window pixels and layout values beyond this are no placement but a broken file.
 constexpr float maxPlacement = 1e7f;
@@ -52,6 +53,14 @@ KIVOWindow* findWindow(const std::string& windowName) {
 
 void setGaugeWindowLookup(std::function<KIVOWindow*(const std::string& name)> lookup) {
     windowLookup = std::move(lookup);
+}
+
+void setGaugeLookup(std::function<Gauge*(const std::string& name)> lookup) {
+    gaugeLookup = std::move(lookup);
+}
+
+Gauge* findGauge(const std::string& name) {
+    return gaugeLookup ? gaugeLookup(name) : nullptr;
 }
 
 Gauge::Gauge(std::string gaugeName) : name(std::move(gaugeName)), quad(sf::TriangleStrip, 4) {

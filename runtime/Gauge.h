@@ -21,6 +21,14 @@ inline constexpr int defaultZIndex = 9999;
 // registers it before loading gauges.
 void setGaugeWindowLookup(std::function<KIVOWindow*(const std::string& name)> lookup);
 
+class Gauge;
+
+// How gauges find a partner gauge of a name (null when there is none); whoever holds the built gauges
+// registers it before loading them.
+void setGaugeLookup(std::function<Gauge*(const std::string& name)> lookup);
+// The first gauge of a name through the registered lookup; null without one.
+Gauge* findGauge(const std::string& name);
+
 // The base of every cockpit instrument: its layout section's name, placement, textures, needle scale and
 // clickable regions. Subclasses override only the destructor, setSize, setPosition, load and draw.
 class Gauge {

@@ -216,9 +216,19 @@ GaugeNeeds GaugeFactory::build(GaugeList& gauges, std::function<KIVOWindow*(cons
     TextureRegistry::clear();
     const GaugeNeeds needs = createGauges(gauges, exportCP60Textures);
     setGaugeWindowLookup(std::move(windows));
+    lookUpGaugesIn(gauges);
     loadGauges(gauges);
     sortByZIndex(gauges);
     return needs;
+}
+
+void GaugeFactory::lookUpGaugesIn(const GaugeList& gauges) {
+    setGaugeLookup([&gauges](const std::string& name) -> Gauge* {
+        const auto found =
+            std::find_if(gauges.begin(), gauges.end(),
+                         [&name](const std::unique_ptr<Gauge>& gauge) { return gauge->getName() == name; });
+        return found == gauges.end() ? nullptr : found->get();
+    });
 }
 
 void GaugeFactory::loadGauges(GaugeList& gauges) {

@@ -45,6 +45,8 @@ public:
     // behind the loading window with windows to find their display windows, and sorts them for drawing.
     GaugeNeeds build(GaugeList& gauges, std::function<KIVOWindow*(const std::string& name)> windows,
                      bool exportCP60Textures) const;
+    // Lets the gauges find each other by name in gauges (findGauge); gauges must outlive its use.
+    static void lookUpGaugesIn(const GaugeList& gauges);
     // Calls load of every gauge in list order, showing each gauge's name in a small "Loading..." window.
     static void loadGauges(GaugeList& gauges);
     // Orders gauges for drawing: larger zIndex first, creation order kept among equals.

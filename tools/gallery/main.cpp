@@ -202,6 +202,7 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
     GaugeFactory::instance().createGauges(gauges, false);
     setGaugeWindowLookup(
         [&window](const std::string& name) { return name == "KIVO" ? window.get() : nullptr; });
+    GaugeFactory::lookUpGaugesIn(gauges);
     for (const std::unique_ptr<Gauge>& gauge : gauges) {
         gauge->load();
     }
@@ -232,6 +233,7 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
         gauges.clear();
     }
     setGaugeWindowLookup({});
+    setGaugeLookup({});
     return grabbed.copyToImage();
 }
 
