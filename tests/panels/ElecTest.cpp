@@ -75,13 +75,18 @@ TEST_F(ElecTest, WholePanelLightsEachLampAtItsPlacePerVariant) {
         flightData.lightBits3 = c.bit;
         const sf::Image shown = frame(panel);
         flightData.lightBits3 = 0;
-        if (c.place.width == 0) {
-            EXPECT_TRUE(sameArea(shown, dark, {0, 0, 208, 452}));
-            continue;
+        const sf::IntRect places[] = {{112, 3, 92, 45},   {112, 48, 92, 45},  {112, 103, 92, 45},
+                                      {112, 200, 92, 45}, {112, 245, 92, 45}, {5, 361, 92, 45},
+                                      {5, 404, 92, 45},   {112, 361, 92, 90}};
+        for (const sf::IntRect& place : places) {
+            const sf::IntRect inner(place.left + 4, place.top + 4, place.width - 8, place.height - 8);
+            if (place == c.place) {
+                EXPECT_TRUE(showsCell(shown, inner, picture,
+                                      {inner.left + 208, inner.top, inner.width, inner.height}, inner));
+            } else {
+                EXPECT_TRUE(sameArea(shown, dark, inner)) << "lamp at " << place.left << "," << place.top;
+            }
         }
-        const sf::IntRect inner(c.place.left + 4, c.place.top + 4, c.place.width - 8, c.place.height - 8);
-        EXPECT_TRUE(showsCell(shown, inner, picture, {inner.left + 208, inner.top, inner.width, inner.height},
-                              inner));
     }
 }
 
@@ -138,11 +143,12 @@ TEST_F(ElecTest, SplitLightsShowTheirHalvesAndLightOneFullyInTheLampTest) {
     EXPECT_TRUE(showsCell(shown, light(4, 4, 88), picture, cell({318, 356, 99, 96}, 4, 88),
                           cell({110, 356, 99, 96}, 4, 88)));
 
-    flightData.lightBits3 = 0x1047EFFF;
+    flightData.lightBits3 = 0;
+    flightData.lightBits2 = 0xFFFF0000;
     shown = frameAll(gauges);
     EXPECT_TRUE(showsCell(shown, light(1, 4, 88), picture, cell({318, 99, 99, 96}, 4, 88),
                           cell({110, 99, 99, 96}, 4, 88)))
-        << "the lamp test lights light 1 whole, lower half too";
+        << "the lamp test lights light 1 whole, although no bit lights it";
 }
 
 TEST_F(ElecTest, LightWithoutItsParentIsSkippedWithALogLine) {
