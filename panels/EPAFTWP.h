@@ -37,5 +37,6 @@ private:
     float blinkAccumulator = 0;
     // The regions as the definition gives them, relative to the unscaled panel.
     std::vector<GaugeButton> designRegions;
+    // Whether designRegions holds the regions of the last load.
     bool regionsTaken = false;
 };

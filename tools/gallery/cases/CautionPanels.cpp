@@ -1,4 +1,5 @@
-// The caution, ELEC and countermeasure panels dark, lit and in the lamp test.
+// The caution, ELEC and countermeasure panels dark, lit and in the lamp test. The ELEC definition calls its
+// default look "ge".
 
 #include "GalleryCase.h"
 
@@ -55,9 +56,9 @@ static GalleryCases cases{
     {.section = "CAUTION", .name = "lamp_test", .fly = lamps(lampTest)},
     {.section = "CAUTION", .name = "mlu_config", .type = "mlu", .fly = lamps(mluConfig)},
     {.section = "CAUTION", .name = "mlu_lamp_test", .type = "mlu", .fly = lamps(lampTest)},
-    {.section = "ELEC", .name = "dark", .fly = lamps(dark)},
-    {.section = "ELEC", .name = "generator_failure", .fly = lamps(generatorFailure)},
-    {.section = "ELEC", .name = "lamp_test", .fly = lamps(lampTest)},
+    {.section = "ELEC", .name = "dark", .type = "ge", .fly = lamps(dark)},
+    {.section = "ELEC", .name = "generator_failure", .type = "ge", .fly = lamps(generatorFailure)},
+    {.section = "ELEC", .name = "lamp_test", .type = "ge", .fly = lamps(lampTest)},
     {.section = "ELEC", .name = "pw_battery_failure", .type = "pw", .fly = lamps(batteryFailure)},
     {.section = "ELEC", .name = "pw_lamp_test", .type = "pw", .fly = lamps(lampTest)},
     {.section = "CMDS", .name = "off", .fly = dispense({2, 60, 30, 0, 0})},
