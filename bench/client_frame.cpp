@@ -88,6 +88,7 @@ struct Scene {
         windows["MAIN"] = createWindow("MAIN", 900, 440, false, false, true, false, false);
         windows["PANEL"] = createWindow("PANEL", 600, 320, false, false, true, false, false);
         windows["INSTRUMENTS"] = createWindow("INSTRUMENTS", 710, 440, false, false, true, false, false);
+        windows["LAMPS"] = createWindow("LAMPS", 720, 230, false, false, true, false, false);
         const struct {
             const char* section;
             int x, y, width, height;
@@ -104,6 +105,29 @@ struct Scene {
             addLayoutGauge(i.section, i.x, i.y, i.width, i.height, "INSTRUMENTS");
             expected += GaugeFactory::instance().hasCreator(i.section) ? 1 : 0;
         }
+        const struct {
+            const char* section;
+            int x, y, width, height;
+        } lamps[] = {{"LEFTEYEBROW", 10, 10, 96, 60},
+                     {"RIGHTEYEBROW", 116, 10, 300, 60},
+                     {"MASTERCAUTION", 426, 10, 128, 64},
+                     {"LEFTINDEXER", 574, 10, 30, 90},
+                     {"RIGHTINDEXER", 614, 10, 30, 90},
+                     {"LANDING_GEAR", 10, 90, 103, 128},
+                     {"MARKERBEACON", 130, 90, 50, 51},
+                     {"EPULIGHT", 200, 90, 60, 60},
+                     {"ECM", 340, 90, 54, 53},
+                     {"FLCSPWRTEST", 410, 90, 60, 60},
+                     {"JFS", 480, 90, 60, 60},
+                     {"FLCSBIT", 550, 90, 48, 58},
+                     {"ADV", 610, 90, 60, 60},
+                     {"AVTR", 680, 90, 30, 20}};
+        for (const auto& lamp : lamps) {
+            addLayoutGauge(lamp.section, lamp.x, lamp.y, lamp.width, lamp.height, "LAMPS");
+            expected += GaugeFactory::instance().hasCreator(lamp.section) ? 1 : 0;
+        }
+        // the EPU lamp comes with its hydrazine and air companion
+        expected += GaugeFactory::instance().hasCreator("EPULIGHTHA") ? 1 : 0;
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
             window->background = sf::Color(47, 52, 56);

@@ -1,5 +1,6 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
+#include "panels/Panels.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
 
@@ -13,6 +14,7 @@ using InstrumentDefinitions = InstrumentFixture;
 // regions its class reads.
 TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) {
     registerInstruments();
+    registerPanels();
     const struct {
         const char* section;
         const char* type;
@@ -39,7 +41,24 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"VVI", "mlu", {342, 768}, 0},
                  {"VVI", "f18", {512, 512}, 0},
                  {"HSI", "", {512, 512}, 4},
-                 {"HSI", "electronic", {1024, 1024}, 5}};
+                 {"HSI", "electronic", {1024, 1024}, 5},
+                 {"LANDING_GEAR", "", {205, 256}, 0},
+                 {"LANDING_GEAR", "f18", {256, 160}, 0},
+                 {"MASTERCAUTION", "", {512, 256}, 1},
+                 {"MARKERBEACON", "", {100, 102}, 0},
+                 {"LEFTINDEXER", "", {100, 300}, 0},
+                 {"RIGHTINDEXER", "", {100, 300}, 0},
+                 {"ECM", "", {72, 71}, 0},
+                 {"FLCSPWRTEST", "", {90, 90}, 0},
+                 {"JFS", "", {155, 155}, 0},
+                 {"FLCSBIT", "", {80, 96}, 0},
+                 {"FLCSBIT", "mlu", {69, 43}, 0},
+                 {"ADV", "", {115, 115}, 0},
+                 {"AVTR", "", {60, 40}, 1},
+                 {"RIGHTEYEBROW", "", {500, 100}, 0},
+                 {"RIGHTEYEBROW", "mlu", {500, 100}, 0},
+                 {"LEFTEYEBROW", "", {160, 100}, 0},
+                 {"LEFTEYEBROW", "mlu", {343, 169}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
