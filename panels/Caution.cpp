@@ -46,8 +46,9 @@ Caution::Caution(std::string gaugeName) : Gauge(std::move(gaugeName)) {
 
 bool Caution::load() {
     type = isLayoutVariant(name, "mlu") ? 1 : 0;
-    const sf::Texture& atlas =
-        loadGaugePicture("CAUTION", isMlu() ? "gauges/caution_mlu.png" : "gauges/caution.jpg");
+    // each look's file under its own key, so neither hides the other in the registry
+    const sf::Texture& atlas = isMlu() ? loadGaugePicture("CAUTION_MLU", "gauges/caution_mlu.png")
+                                       : loadGaugePicture("CAUTION", "gauges/caution.jpg");
     if (!Gauge::load()) {
         return false;
     }

@@ -41,6 +41,12 @@ const Lamp lamps[] = {
     {0x80, Variant::DefaultOnly, {112, 361}, {92, 90}, {320, 361, 92, 90}},
 };
 
+// Each look's file under its own key, so neither hides the other in the registry.
+const sf::Texture& loadAtlas(bool pw) {
+    return pw ? loadGaugePicture("ELEC_PW", "gauges/elec_pw.png")
+              : loadGaugePicture("ELEC", "gauges/elec_ge.png");
+}
+
 std::string lightName(int index) {
     return index == 0 ? std::string(parentName) : parentName + std::to_string(index);
 }
@@ -60,8 +66,7 @@ bool Elec::load() {
     if (lightIndex == 0) {
         isSplit = layoutDocument.getValue(parentName, "split") == "true";
         type = isLayoutVariant(parentName, "pw") ? 1 : 0;
-        const sf::Texture& atlas =
-            loadGaugePicture("ELEC", isPw() ? "gauges/elec_pw.png" : "gauges/elec_ge.png");
+        const sf::Texture& atlas = loadAtlas(isPw());
         if (!Gauge::load()) {
             return false;
         }
@@ -86,7 +91,7 @@ bool Elec::load() {
     visible = parent->isVisible();
     isSplit = true;
     setSize(parent->getSize().x, parent->getSize().y);
-    setTexture(&loadGaugePicture("ELEC", isPw() ? "gauges/elec_pw.png" : "gauges/elec_ge.png"));
+    setTexture(&loadAtlas(isPw()));
     const std::string child = "elec" + std::to_string(lightIndex + 1);
     setPosition(getLayoutAttributeFloat(parentName, child, "posx"),
                 getLayoutAttributeFloat(parentName, child, "posy"));

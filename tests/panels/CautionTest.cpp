@@ -132,6 +132,21 @@ TEST_F(CautionTest, ScalesTilesOntoAResizedPanelAndSurvivesAMissingAtlas) {
     EXPECT_FALSE(noWindow.load()) << "no window";
 }
 
+TEST_F(CautionTest, EachLookKeepsItsOwnPictureBesideTheOther) {
+    const sf::IntRect panelArea(0, 0, 740, 571);
+    const sf::IntRect darkHalf(0, 571, 740, 571);
+    const sf::Image plain = atlas("gauges/caution.jpg");
+    const sf::Image mlu = atlas("gauges/caution_mlu.png");
+    Caution first("CAUTION");
+    loadPanel(first);
+    Caution second("CAUTION");
+    loadPanel(second, "mlu");
+    const double own = cellDifference(frame(second), panelArea, mlu, darkHalf);
+    EXPECT_LT(own, 1) << "the MLU panel shows its own picture";
+    EXPECT_GT(cellDifference(frame(second), panelArea, plain, darkHalf), own + 2);
+    EXPECT_LT(cellDifference(frame(first), panelArea, plain, darkHalf), 1);
+}
+
 TEST_F(CautionTest, FactoryBuildsBothVariantsFromTheShippedDefinition) {
     registerPanels();
     for (const std::string type : {"", "mlu"}) {

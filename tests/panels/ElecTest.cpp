@@ -99,6 +99,22 @@ TEST_F(ElecTest, LampTestDrawsTheLitPanelOverTheLamps) {
     EXPECT_TRUE(showsCell(frame(panel), {0, 0, 208, 452}, picture, {209, 0, 208, 452}, {0, 0, 208, 452}));
 }
 
+TEST_F(ElecTest, EachLookKeepsItsOwnPictureBesideTheOther) {
+    const sf::IntRect panelArea(0, 0, 208, 452);
+    const sf::Image ge = atlas("gauges/elec_ge.png");
+    const sf::Image pw = atlas("gauges/elec_pw.png");
+    setLayout(section("ELEC", placed(0, 0, panelWidth, 452)));
+    Elec first("ELEC");
+    ASSERT_TRUE(first.load());
+    setLayout(section("ELEC", placed(0, 0, panelWidth, 452), "<type>pw</type>"));
+    Elec second("ELEC");
+    ASSERT_TRUE(second.load());
+    const double own = cellDifference(frame(second), panelArea, pw, panelArea);
+    EXPECT_LT(own, 1) << "the pw panel shows its own picture";
+    EXPECT_GT(cellDifference(frame(second), panelArea, ge, panelArea), own + 1);
+    EXPECT_LT(cellDifference(frame(first), panelArea, ge, panelArea), 1);
+}
+
 TEST_F(ElecTest, SplitPanelMakesFivePlacedLightsThatShareOneSize) {
     GaugeList gauges = build(splitLayout(""));
     ASSERT_EQ(gauges.size(), 5u);
