@@ -94,7 +94,7 @@ TEST_F(CmdsTest, LowBitsMoveTheirCounterAndShowTheirMarker) {
     EXPECT_EQ(counter(shown, 225, 1), "5");
     EXPECT_TRUE(sameArea(shown, dark, {212, 48, 10, 16})) << "moved 13 units right";
     EXPECT_FALSE(sameArea(shown, dark, {190, 46, 20, 20})) << "chaff low marker";
-    EXPECT_TRUE(sameArea(shown, dark, {248, 46, 20, 2})) << "no flare low marker";
+    EXPECT_TRUE(sameArea(shown, dark, {248, 46, 20, 20})) << "no flare low marker";
     EXPECT_FALSE(sameArea(shown, dark, {270, 48, 10, 16})) << "flare counter stays";
 
     flightData.cmdsMode = 0;
@@ -142,6 +142,66 @@ TEST_F(EpafTwpTest, LampsFollowPriorityAndLaunchWhileTheCmdsIsOn) {
     flightData.blinkBits = 0;
     shown = frame(panel);
     EXPECT_FALSE(lampShows(shown, {68, 270}, yellow) || lampShows(shown, {218, 226}, red));
+}
+
+TEST_F(EpafTwpTest, CountersAndStatusLegendsDrawAtTheirPlaces) {
+    setLayout(section("EPAFTWP", placed(0, 0, 256, 300)));
+    EPAFTWP panel("EPAFTWP");
+    ASSERT_TRUE(panel.load());
+    flightData.cmdsMode = 0;
+    flightData.chaffCount = 8;
+    const sf::Image off = frame(panel);
+    flightData.cmdsMode = 2;
+    // each digit as the panel draws it in both rightmost slots
+    std::map<int, sf::Image> digits;
+    for (int d = 0; d < 10; ++d) {
+        flightData.chaffCount = d;
+        flightData.flareCount = d;
+        digits[d] = frame(panel);
+    }
+    const auto counter = [&](const sf::Image& shown, int rightmost, int slots) {
+        std::string read;
+        for (int slot = 0; slot < slots; ++slot) {
+            const sf::IntRect area(rightmost - 14 * slot, 126, 14, 22);
+            std::string found = sameArea(shown, off, area) ? "" : "?";
+            double best = 4;
+            for (int d = 0; d < 10 && !found.empty(); ++d) {
+                const double difference = cellDifference(shown, area, digits.at(d), {rightmost, 126, 14, 22});
+                if (difference < best) {
+                    best = difference;
+                    found = std::to_string(d);
+                }
+            }
+            read.insert(0, found);
+        }
+        return read;
+    };
+    const struct {
+        int chaff, flare;
+        const char *chaffShown, *flareShown;
+    } cases[] = {{0, 7, "0", "7"}, {120, 30, "120", "30"}, {-3, 4000, "0", "999"}};
+    for (const auto& c : cases) {
+        flightData.chaffCount = c.chaff;
+        flightData.flareCount = c.flare;
+        const sf::Image shown = frame(panel);
+        EXPECT_EQ(counter(shown, 145, 5), c.chaffShown) << c.chaff;
+        EXPECT_EQ(counter(shown, 210, 4), c.flareShown) << c.flare;
+    }
+
+    const sf::IntRect status(61, 183, 120, 14);
+    EXPECT_TRUE(sameArea(digits[0], off, status)) << "no legend without its bits";
+    flightData.chaffCount = 0;
+    flightData.flareCount = 0;
+    flightData.lightBits2 = 0x200;
+    const sf::Image ready = frame(panel);
+    flightData.lightBits2 = 0x100;
+    const sf::Image degraded = frame(panel);
+    EXPECT_FALSE(sameArea(ready, off, status));
+    EXPECT_FALSE(sameArea(degraded, off, status));
+    EXPECT_FALSE(sameArea(ready, degraded, status));
+    for (const sf::IntRect& beside : {sf::IntRect(40, 170, 170, 13), sf::IntRect(40, 197, 170, 13)}) {
+        EXPECT_TRUE(sameArea(ready, off, beside) && sameArea(degraded, off, beside)) << "nothing beside it";
+    }
 }
 
 TEST_F(EpafTwpTest, RegionsStayOnThePanelWhenSizedAndPlacedAgain) {
