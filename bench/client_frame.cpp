@@ -89,6 +89,7 @@ struct Scene {
         windows["PANEL"] = createWindow("PANEL", 600, 320, false, false, true, false, false);
         windows["INSTRUMENTS"] = createWindow("INSTRUMENTS", 710, 440, false, false, true, false, false);
         windows["LAMPS"] = createWindow("LAMPS", 720, 230, false, false, true, false, false);
+        windows["CONSOLE"] = createWindow("CONSOLE", 720, 430, false, false, true, false, false);
         const struct {
             const char* section;
             int x, y, width, height;
@@ -128,6 +129,17 @@ struct Scene {
         }
         // the EPU lamp comes with its hydrazine and air companion
         expected += GaugeFactory::instance().hasCreator("EPULIGHTHA") ? 1 : 0;
+        const struct {
+            const char* section;
+            int x, y, width, height;
+        } panels[] = {{"CAUTION", 10, 10, 370, 285},
+                      {"ELEC", 390, 10, 139, 301},
+                      {"EPAFTWP", 540, 10, 160, 187},
+                      {"CMDS", 10, 320, 320, 96}};
+        for (const auto& panel : panels) {
+            addLayoutGauge(panel.section, panel.x, panel.y, panel.width, panel.height, "CONSOLE");
+            expected += GaugeFactory::instance().hasCreator(panel.section) ? 1 : 0;
+        }
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
             window->background = sf::Color(47, 52, 56);

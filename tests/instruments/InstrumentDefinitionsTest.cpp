@@ -58,7 +58,13 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"RIGHTEYEBROW", "", {500, 100}, 0},
                  {"RIGHTEYEBROW", "mlu", {500, 100}, 0},
                  {"LEFTEYEBROW", "", {160, 100}, 0},
-                 {"LEFTEYEBROW", "mlu", {343, 169}, 0}};
+                 {"LEFTEYEBROW", "mlu", {343, 169}, 0},
+                 {"CAUTION", "", {740, 571}, 0},
+                 {"CAUTION", "mlu", {740, 571}, 0},
+                 {"ELEC", "", {208, 452}, 0},
+                 {"ELEC", "pw", {208, 452}, 0},
+                 {"CMDS", "", {320, 96}, 0},
+                 {"EPAFTWP", "", {256, 300}, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
