@@ -9,7 +9,8 @@
 
 // The ELEC control panel (layout section "ELEC"): eight lamps lit by lightBits3, drawn whole over the
 // panel picture, or, with split "true", as five lights placed one by one: the "ELEC" gauge and "ELEC1" to
-// "ELEC4". Type "pw" is the second engine's panel, which moves two lamps and has no standby generator.
+// "ELEC4". Type "pw" is the panel of the jets with the other engine, which moves two lamps and has no
+// standby generator.
 class Elec : public Gauge {
 public:
     // The whole panel, or the first light of a split one.

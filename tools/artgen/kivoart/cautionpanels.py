@@ -165,8 +165,8 @@ def elec_panel_ge(ctx):
 
 @picture("gauges/elec_pw.png", *ELEC_SIZE, cells=_elec_cells(ELEC_LAMPS_PW, {}))
 def elec_panel_pw(ctx):
-    """417 x 452: the ELEC panel of the second engine's cockpit: no standby generator, FLCS RLY on the double
-    lamp and BATT FAIL on the lower left."""
+    """417 x 452: the ELEC panel of the jets with the other engine: no standby generator, FLCS RLY on the
+    double lamp and BATT FAIL on the lower left."""
     _elec(ctx, ELEC_LAMPS_PW, True)
 
 
