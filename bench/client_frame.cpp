@@ -90,6 +90,7 @@ struct Scene {
         windows["INSTRUMENTS"] = createWindow("INSTRUMENTS", 710, 440, false, false, true, false, false);
         windows["LAMPS"] = createWindow("LAMPS", 720, 230, false, false, true, false, false);
         windows["ENGINE"] = createWindow("ENGINE", 710, 300, false, false, true, false, false);
+        windows["CONSOLE"] = createWindow("CONSOLE", 720, 430, false, false, true, false, false);
         const struct {
             const char* section;
             int x, y, width, height;
@@ -141,6 +142,17 @@ struct Scene {
         for (const auto& e : engine) {
             addLayoutGauge(e.section, e.x, e.y, 130, 130, "ENGINE");
             expected += GaugeFactory::instance().hasCreator(e.section) ? 1 : 0;
+        }
+        const struct {
+            const char* section;
+            int x, y, width, height;
+        } panels[] = {{"CAUTION", 10, 10, 370, 285},
+                      {"ELEC", 390, 10, 139, 301},
+                      {"EPAFTWP", 540, 10, 160, 187},
+                      {"CMDS", 10, 320, 320, 96}};
+        for (const auto& panel : panels) {
+            addLayoutGauge(panel.section, panel.x, panel.y, panel.width, panel.height, "CONSOLE");
+            expected += GaugeFactory::instance().hasCreator(panel.section) ? 1 : 0;
         }
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);

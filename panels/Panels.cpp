@@ -2,9 +2,13 @@
 
 #include "panels/ADV.h"
 #include "panels/AVTR.h"
+#include "panels/CMDS.h"
+#include "panels/Caution.h"
 #include "panels/ECM.h"
+#include "panels/EPAFTWP.h"
 #include "panels/EPULight.h"
 #include "panels/EPULightHydAir.h"
+#include "panels/Elec.h"
 #include "panels/FLCSBit.h"
 #include "panels/FLCSPwrTest.h"
 #include "panels/JFS.h"
@@ -33,4 +37,11 @@ void registerPanels() {
     registerGaugeClass<AVTR>("AVTR");
     registerGaugeClass<RightEyebrow>("RIGHTEYEBROW");
     registerGaugeClass<LeftEyebrow>("LEFTEYEBROW");
+
+    registerGaugeClass<Caution>("CAUTION");
+    registerGaugeClass<Elec>("ELEC");
+    GaugeFactory::instance().registerPartCreator(
+        "ELEC", [](const std::string& section, int part) { return std::make_unique<Elec>(section, part); });
+    registerGaugeClass<CMDS>("CMDS");
+    registerGaugeClass<EPAFTWP>("EPAFTWP");
 }

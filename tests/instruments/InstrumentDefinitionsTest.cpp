@@ -92,7 +92,13 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"FUELFLOW", "A-type", {512, 512}, 0},
                  {"ENGINE_BLOCK", "", {512, 372}, 0},
                  {"ENGINE_BLOCK", "F18C", {512, 372}, 0},
-                 {"ENGINE_BLOCK", "F18E", {512, 395}, 0}};
+                 {"ENGINE_BLOCK", "F18E", {512, 395}, 0},
+                 {"CAUTION", "", {740, 571}, 0},
+                 {"CAUTION", "mlu", {740, 571}, 0},
+                 {"ELEC", "", {208, 452}, 0},
+                 {"ELEC", "pw", {208, 452}, 0},
+                 {"CMDS", "", {320, 96}, 0},
+                 {"EPAFTWP", "", {256, 300}, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

@@ -24,6 +24,18 @@ def pixels(surface, rect):
     return b"".join(data[(y + row) * stride + 4 * x:(y + row) * stride + 4 * (x + w)] for row in range(h))
 
 
+def read_jpeg(path):
+    """A JPEG as an opaque cairo surface, so the probes read it as they read a PNG."""
+    from PIL import Image
+
+    with Image.open(path) as image:
+        if image.format != "JPEG":
+            raise ValueError("%s is no JPEG" % path)
+        data = bytearray(image.convert("RGBA").tobytes("raw", "BGRA"))
+        size = image.size
+    return cairo.ImageSurface.create_for_data(data, cairo.FORMAT_ARGB32, size[0], size[1], size[0] * 4)
+
+
 class GeneratedPictures(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -38,8 +50,9 @@ class GeneratedPictures(unittest.TestCase):
 
     def load(self, pic):
         if pic.path not in self.loaded:
-            self.loaded[pic.path] = cairo.ImageSurface.create_from_png(
-                os.path.join(self.folder.name, *pic.path.split("/")))
+            path = os.path.join(self.folder.name, *pic.path.split("/"))
+            self.loaded[pic.path] = read_jpeg(path) if path.endswith(".jpg") else \
+                cairo.ImageSurface.create_from_png(path)
         return self.loaded[pic.path]
 
     def test_every_picture_is_written_at_its_size(self):

@@ -36,9 +36,23 @@ class Picture:
         target = os.path.join(out_folder, *self.path.split("/"))
         os.makedirs(os.path.dirname(target), exist_ok=True)
         temporary = target + ".tmp"
-        self.render().write_to_png(temporary)
+        surface = self.render()
+        if self.path.endswith(".jpg"):
+            write_jpeg(surface, temporary)
+        else:
+            surface.write_to_png(temporary)
         os.replace(temporary, target)
         return target
+
+
+def write_jpeg(surface, path):
+    """A picture that ships as a JPEG has no transparency: cairo's premultiplied colours are the picture laid
+    on black."""
+    from PIL import Image
+
+    size = (surface.get_width(), surface.get_height())
+    image = Image.frombuffer("RGBA", size, bytes(surface.get_data()), "raw", "BGRA", surface.get_stride(), 1)
+    image.convert("RGB").save(path, "JPEG", quality=92)
 
 
 PICTURES = []
