@@ -6,6 +6,7 @@
 #include "GeneratedLocale.h"
 #include "IdlePeers.h"
 #include "InputTestDisplay.h"
+#include "Sanitizers.h"
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
@@ -407,6 +408,11 @@ TEST(KeyServerIdle, ClosesIdlePeersAfterTheDeadline) {
 // Below the limit of waiting connections the process may run out of descriptors first (the usual soft
 // limit is 1024); the oldest idle peer then makes room for the new connection.
 TEST(KeyServerIdle, ClosesTheOldestIdlePeerWhenTheProcessRunsOutOfDescriptors) {
+    if (underAddressSanitizer) {
+        // The sanitizers' runtime opens descriptors of its own to check memory, and with none left it takes
+        // sound objects for broken ones; the other two passes run this test.
+        GTEST_SKIP() << "needs every descriptor of the process";
+    }
     TempProgramFolder folder;
     KeyServerLimits limits;
     limits.receiveTimeoutMs = 60000;
