@@ -19,6 +19,8 @@
 #include "panels/MasterCaution.h"
 #include "panels/RightEyebrow.h"
 #include "panels/RightIndexer.h"
+#include "panels/TWA.h"
+#include "panels/TWP.h"
 #include "runtime/GaugeFactory.h"
 
 void registerPanels() {
@@ -44,4 +46,11 @@ void registerPanels() {
         "ELEC", [](const std::string& section, int part) { return std::make_unique<Elec>(section, part); });
     registerGaugeClass<CMDS>("CMDS");
     registerGaugeClass<EPAFTWP>("EPAFTWP");
+
+    registerGaugeClass<TWA>("TWA");
+    GaugeFactory::instance().registerPartCreator(
+        "TWA", [](const std::string& section, int part) { return std::make_unique<TWA>(section, part); });
+    registerGaugeClass<TWP>("TWP");
+    GaugeFactory::instance().registerPartCreator(
+        "TWP", [](const std::string& section, int part) { return std::make_unique<TWP>(section, part); });
 }

@@ -58,7 +58,11 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"RIGHTEYEBROW", "", {500, 100}, 0},
                  {"RIGHTEYEBROW", "mlu", {500, 100}, 0},
                  {"LEFTEYEBROW", "", {160, 100}, 0},
-                 {"LEFTEYEBROW", "mlu", {343, 169}, 0}};
+                 {"LEFTEYEBROW", "mlu", {343, 169}, 0},
+                 {"TWA", "", {424, 500}, 3},
+                 {"TWA", "mlu", {256, 490}, 3},
+                 {"TWP", "", {740, 700}, 6},
+                 {"TWP", "mlu", {288, 337}, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
