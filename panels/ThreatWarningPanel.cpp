@@ -36,7 +36,7 @@ std::string ThreatWarningPanel::lightName(int index) const {
 }
 
 bool ThreatWarningPanel::isRwrSelfTest() {
-    return lit(flightData.lightBits3, 0x1000000) && RwrInfoTags(flightData).hasTag("on1bit");
+    return lit(flightData.lightBits3, 0x1000000) && hasRwrInfoTag("on1bit");
 }
 
 bool ThreatWarningPanel::load() {
