@@ -295,6 +295,9 @@ int main(int argc, char** argv) {
         if (galleryCase.margin > 0) {
             std::cout << " margin " << galleryCase.margin;
         }
+        if (layoutDocument.getValue(galleryCase.section, "split") == "true") {
+            std::cout << " split";
+        }
         std::cout << std::endl;
     }
     layoutDocument.clear();

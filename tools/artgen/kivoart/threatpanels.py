@@ -61,7 +61,7 @@ TWA_SIZE = (424, 500)
 TWA_BUTTONS = {
     "search": ((65, 143, 143, 143), None, (["SEARCH"], "green")),
     "light 1": ((215, 143, 143, 143), ((["ACTIVITY"], "amber"), (["POWER"], "green")), None),
-    "altitude": ((65, 289, 143, 143), ((["LOW"], "green"), (["POWER"], "green")), None),
+    "altitude": ((65, 289, 143, 143), ((["LOW ALT"], "green"), (["ON"], "green")), None),
     "power": ((215, 294, 143, 143), None, (["SYSTEM", "POWER"], "green")),
 }
 # (cell in TWA_on.png, design point it is drawn at)
@@ -86,7 +86,7 @@ def _twa_panel(ctx, lit):
 @picture("gauges/TWAfull.png", *TWA_SIZE,
          cells={name: (x, y, w, h) for name, ((x, y, w, h), _, _) in TWA_BUTTONS.items()})
 def twa_full(ctx):
-    """424 x 500: the threat warning aux panel, dark: SEARCH, ACTIVITY over POWER, LOW over POWER and
+    """424 x 500: the threat warning aux panel, dark: SEARCH, ACTIVITY over POWER, LOW ALT over ON and
     SYSTEM POWER on a 2 x 2 grid of 143-pixel buttons."""
     _twa_panel(ctx, False)
 
@@ -184,9 +184,9 @@ TWP_BUTTONS = {
     "handoff": ((536, 163, 143, 150), ((["HANDOFF"], "green"), (["ON"], "green")), None),
     "priority": ((536, 334, 143, 146), ((["PRIORITY"], "amber"), (["OPEN"], "green")), None),
     "launch": ((372, 334, 143, 143), None, (["LAUNCH"], "red")),
-    "unknown": ((208, 502, 143, 154), ((["UNKNOWN"], "amber"), (["ON"], "green")), None),
-    "system test": ((372, 502, 143, 154), ((["SYS TEST"], "green"), (["ON"], "green")), None),
-    "target separation": ((536, 502, 143, 154), ((["TGT SEP"], "green"), (["ON"], "green")), None),
+    "unknown": ((208, 502, 143, 154), ((["UNKNOWN"], "amber"), (["SHIP"], "green")), None),
+    "system test": ((372, 502, 143, 154), ((["SYS TEST"], "green"), (["PWR"], "green")), None),
+    "target separation": ((536, 502, 143, 154), ((["TGT"], "green"), (["SEP"], "green")), None),
 }
 # (cell in TWP_on.png, design point), in the order they are written: the OPEN legend's cell overlaps the
 # lamp test's lower rows and is written last, so the legend lit in everyday flight is the exact one. The
@@ -220,8 +220,8 @@ def _twp_panel(ctx, lit):
 @picture("gauges/TWPfull.png", *TWP_SIZE,
          cells={name: (x, y, w, h) for name, ((x, y, w, h), _, _) in TWP_BUTTONS.items()})
 def twp_full(ctx):
-    """740 x 700: the threat warning prime panel, dark: HANDOFF, PRIORITY over OPEN and TGT SEP on the
-    right, LAUNCH and SYS TEST in the middle, UNKNOWN on the left, the brightness knob beside them."""
+    """740 x 700: the threat warning prime panel, dark: HANDOFF over ON, PRIORITY over OPEN and TGT over SEP on the
+    right, LAUNCH and SYS TEST over PWR in the middle, UNKNOWN SHIP on the left, the brightness knob beside them."""
     _twp_panel(ctx, False)
 
 
