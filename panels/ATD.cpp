@@ -26,7 +26,7 @@ constexpr int ownFastBlinkPeriod = 256;
 
 // Bits of the lamp words that darken the display.
 constexpr std::uint32_t rwrPowerOff = 0x200000; // lightBits3
-constexpr std::uint32_t busPowered = 0x8;      // powerBits
+constexpr std::uint32_t busPowered = 0x8;       // powerBits
 
 sf::Time steadyNow() {
     static const sf::Clock clock;
@@ -180,8 +180,8 @@ void ATD::draw(KIVOWindow* target) {
     }
     const sf::Time frameTime = now();
     // a clock that steps back, or a frame hours late, must not wind the timers past their int range
-    const int elapsed = static_cast<int>(std::clamp<sf::Int64>((frameTime - lastFrame).asMilliseconds(), 0,
-                                                               INT_MAX / 4));
+    const int elapsed =
+        static_cast<int>(std::clamp<sf::Int64>((frameTime - lastFrame).asMilliseconds(), 0, INT_MAX / 4));
     lastFrame = frameTime;
     headingTimer = std::min(headingTimer, INT_MAX / 4) + elapsed;
     tokens.read(flightData);

@@ -67,10 +67,11 @@ bool RWR::load() {
     backgroundLoaded = false;
     if (!imagePath.empty()) {
         const ClientSettings settings = KIVO_client::instance().getSettings();
-        const bool loaded =
-            standsAsGiven(imagePath)
-                ? TextureRegistry::loadAbsolute("RWR", imagePath, settings.noSmooth != 0, settings.noMipmap != 0)
-                : TextureRegistry::load("RWR", imagePath, settings.noSmooth != 0, true, settings.noMipmap != 0);
+        const bool loaded = standsAsGiven(imagePath)
+                                ? TextureRegistry::loadAbsolute("RWR", imagePath, settings.noSmooth != 0,
+                                                                settings.noMipmap != 0)
+                                : TextureRegistry::load("RWR", imagePath, settings.noSmooth != 0, true,
+                                                        settings.noMipmap != 0);
         const sf::Texture& picture = getTexture("RWR");
         imageShape.setTexture(&picture);
         // a picture that failed to load would show as a white sheet: the gauge is drawn without it

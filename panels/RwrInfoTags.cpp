@@ -11,7 +11,8 @@
 void RwrInfoTags::read(const char* info, std::size_t capacity) {
     // the simulator's buffer need not hold a terminator, so the text ends at the buffer's end at the latest
     const void* end = std::memchr(info, 0, capacity);
-    const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - info) : capacity;
+    const std::size_t length =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - info) : capacity;
     pieces = split(std::string(info, length), '<');
 }
 
