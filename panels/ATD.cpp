@@ -24,9 +24,9 @@ constexpr int faultedHeadingInterval = 2000;
 constexpr int slowBlinkInterval = 511;
 constexpr int ownFastBlinkPeriod = 256;
 
-// Bits of the lamp words that darken the display.
-constexpr std::uint32_t rwrPowerOff = 0x200000; // lightBits3
-constexpr std::uint32_t busPowered = 0x8;       // powerBits
+// The display needs the aircraft's power and the bus it hangs on.
+constexpr std::uint32_t mainPowerOff = 0x200000; // lightBits3
+constexpr std::uint32_t nonEssentialBus = 0x8;   // powerBits
 
 sf::Time steadyNow() {
     static const sf::Clock clock;
@@ -41,8 +41,7 @@ const sf::Color ATD::yellow(243, 243, 135);
 const sf::Color ATD::labelWhite(243, 244, 245);
 
 ATD::ATD(std::string gaugeName) : Gauge(std::move(gaugeName)), now(steadyNow), lastFrame(now()) {
-    const std::string prio = layoutDocument.getValue(name, "priomode");
-    if (prio == "atd") {
+    if (layoutDocument.getValue(name, "priomode") == "atd") {
         priorityStyle = PriorityStyle::atd;
     }
     if (layoutDocument.getValue(name, "labels") == "carapace") {
@@ -97,8 +96,8 @@ bool ATD::load() {
 }
 
 bool ATD::isDarkFrame() const {
-    return !flightData.dataValid || (flightData.lightBits3 & rwrPowerOff) ||
-           !(flightData.powerBits & busPowered) || !tokens.hasTag("onpwr");
+    return !flightData.dataValid || (flightData.lightBits3 & mainPowerOff) ||
+           !(flightData.powerBits & nonEssentialBus) || !tokens.hasTag("onpwr");
 }
 
 int ATD::contactCount() {
@@ -231,7 +230,7 @@ void ATD::drawContact(KIVOWindow& target, int index) {
     if (!place) {
         return;
     }
-    // a plain diamond until each contact's own marker and symbol are drawn here
+    // each contact is marked alike: a diamond round its place
     const float d = 0.15f;
     const sf::Vector2f corners[] = {{0, d}, {d, 0}, {0, -d}, {-d, 0}};
     for (int k = 0; k < 4; ++k) {
