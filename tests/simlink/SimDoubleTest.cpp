@@ -99,9 +99,16 @@ TEST(SimDoubleScenario, ShippedFlightPlaysTheThreatsAndTheRwrTypeCanBeReplaced) 
     ASSERT_TRUE(scenario.load(std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt", error)) << error;
     std::set<int> counts;
     bool newDetection = false, locked = false, launch = false, priority = false, powered = false;
+    bool selfTest = false;
     for (double t = 0; t < scenario.length(); t += 0.5) {
         const simdouble::SimFrame f = scenario.frameAt(t);
         const std::string info = f.area2.rwrInfo;
+        // the threat warning panels are lit whenever the RWR is
+        if (info.find("<onpwr>") != std::string::npos) {
+            EXPECT_TRUE(f.area1.lightBits2 & 0x8000) << "at " << t;
+        }
+        selfTest =
+            selfTest || (info.find("<on1bit>") != std::string::npos && (f.area1.lightBits3 & 0x1000000));
         counts.insert(f.area1.rwrObjectCount);
         for (int i = 0; i < f.area1.rwrObjectCount; ++i) {
             newDetection = newDetection || f.area1.rwrNewDetection[i] != 0;
@@ -113,6 +120,7 @@ TEST(SimDoubleScenario, ShippedFlightPlaysTheThreatsAndTheRwrTypeCanBeReplaced) 
     }
     EXPECT_GE(counts.size(), 4u) << "contacts come and go";
     EXPECT_TRUE(newDetection && locked && launch && priority && powered);
+    EXPECT_TRUE(selfTest) << "the panels' self test shows in the flight";
 
     const struct {
         const char* info;
