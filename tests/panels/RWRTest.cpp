@@ -1,5 +1,7 @@
 #include "panels/RWR.h"
 
+#include "foundation/Globals.h"
+
 #include "CellProbe.h"
 
 #include <filesystem>
@@ -131,13 +133,48 @@ TEST_F(RWRTest, EmptyOrAbsentImageMeansNoBackground) {
     }
 }
 
+TEST_F(RWRTest, BlendsOverABackgroundAndInTheAtdAndShowsThePictureAsItIsAlone) {
+    const struct {
+        const char* missing; // the shader file taken away
+        const char* image;
+        bool embedded;
+        bool shader;
+    } cases[] = {
+        {"blend.frag", "gauges/rwr.png", false, false},
+        {"blend.frag", "", false, true},
+        {"blend.frag", "", true, false},
+        {"noblend.frag", "", false, false},
+        {"noblend.frag", "gauges/rwr.png", false, true},
+        {"noblend.frag", "", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + " " + c.image + (c.embedded ? " embedded" : ""));
+        std::filesystem::copy(KIVO_PROGRAM_DIR "/shaders", folder.file("shaders"),
+                              std::filesystem::copy_options::overwrite_existing |
+                                  std::filesystem::copy_options::recursive);
+        std::filesystem::remove(folder.file(std::string("shaders/") + c.missing));
+        std::filesystem::remove(folder.file("logs/client_log.txt"));
+        setLayout(section("RWR", placed(0, 0, 200, 200), std::string("<image>") + c.image + "</image>"));
+        const std::unique_ptr<RWR> gauge = c.embedded ? RWR::makeEmbedded() : std::make_unique<RWR>("RWR");
+        EXPECT_EQ(gauge->hasShader(), c.shader);
+        const bool logged =
+            clientLog().find("Unable to create fragment shader: " +
+                             programPath(std::string("/shaders/") + c.missing)) != std::string::npos;
+        EXPECT_EQ(logged, !c.shader) << clientLog();
+    }
+}
+
 TEST_F(RWRTest, HiddenOrOnAnotherWindowDrawsNothing) {
     setLayout(section("RWR", placed(0, 0, 200, 200)));
     RWR gauge("RWR");
     ASSERT_TRUE(gauge.load());
     flightData.dataValid = false;
+    ASSERT_TRUE(near(frame(gauge, clearColour).getPixel(100, 100), sf::Color::Black));
     gauge.setVisible(false);
     EXPECT_TRUE(near(frame(gauge, clearColour).getPixel(100, 100), clearColour));
+    gauge.setVisible(true);
+    gauge.setWindow(nullptr);
+    EXPECT_TRUE(near(frame(gauge, clearColour).getPixel(100, 100), clearColour)) << "not this window's gauge";
 }
 
 } // namespace
