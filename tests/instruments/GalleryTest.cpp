@@ -47,11 +47,13 @@ std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::strin
         Written w;
         // the output file also takes what the graphics library says on the error stream
         if (fields >> w.file >> w.section >> w.type >> w.size && w.file.ends_with(".png")) {
-            std::string word;
-            if (fields >> word >> w.margin && word != "margin") {
-                w.margin = 0;
+            // then "margin N" and "split", each where it applies
+            for (std::string word; fields >> word;) {
+                if (word == "margin" && !(fields >> w.margin)) {
+                    w.margin = 0;
+                }
+                w.split = w.split || word == "split";
             }
-            w.split = fields >> word && word == "split";
             written.push_back(w);
         }
     }
