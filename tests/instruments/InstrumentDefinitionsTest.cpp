@@ -60,7 +60,7 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"LEFTEYEBROW", "", {160, 100}, 0},
                  {"LEFTEYEBROW", "mlu", {343, 169}, 0},
                  {"RWR", "", {300, 300}, 0},
-                 {"ATD", "", {1024, 1024}, 0}};
+                 {"ATD", "", {1024, 1024}, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
