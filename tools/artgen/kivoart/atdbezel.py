@@ -8,7 +8,8 @@ into picture pixels by px(); the same design rectangles are the clickable region
 import cairo
 
 from .registry import picture
-from .vocabulary import BEZEL, KEY_FACE, MARKING, colour, push_button, rounded_rect, screw, shade, text
+from .vocabulary import (BEZEL, KEY_FACE, MARKING, chevron, colour, push_button, rounded_rect, screw, shade,
+                         text)
 
 WIDTH, HEIGHT = 1024, 600
 UNIT = 2048 / (250 / 0.6)  # design units per picture pixel
@@ -20,12 +21,15 @@ def px(x, y):
 
 
 def design_rect(x, y, w, h):
+    """The picture pixels a design rectangle covers, to whole pixels."""
     left, top = px(x, y)
-    return (left, top, w / UNIT, h / UNIT)
+    right, bottom = px(x + w, y + h)
+    return (round(left), round(top), round(right) - round(left), round(bottom) - round(top))
 
 
 OUTER = design_rect(-430, -425, 2908, 2925)
-OPENING = design_rect(0, 0, 2048, 2048)
+# the glass shows through the whole design square; the frame covers no more than a design unit or two of it
+OPENING = (511, 87, 416, 416)
 
 # The regions of gauges/ATD.xml in design units, in the order the display addresses them.
 BUTTONS = [
@@ -48,7 +52,7 @@ def _frame(ctx):
     x, y, w, h = OUTER
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     rounded_rect(ctx, OUTER, 22)
-    rounded_rect(ctx, OPENING, 10)
+    ctx.rectangle(*OPENING)
     colour(ctx, shade(BEZEL, 0.78))
     ctx.fill_preserve()
     sheen = cairo.LinearGradient(x, y, x, y + h)
@@ -69,8 +73,8 @@ def _frame(ctx):
     # the lip: shadowed above and left, catching the light below and right
     ox, oy, ow, oh = OPENING
     ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
-    rounded_rect(ctx, (ox - 7, oy - 7, ow + 14, oh + 14), 15)
-    rounded_rect(ctx, OPENING, 10)
+    rounded_rect(ctx, (ox - 7, oy - 7, ow + 14, oh + 14), 7)
+    ctx.rectangle(*OPENING)
     lip = cairo.LinearGradient(ox, oy, ox + ow, oy + oh)
     lip.add_color_stop_rgb(0, *shade(BEZEL, 0.25))
     lip.add_color_stop_rgb(1, *shade(BEZEL, 1.2))
@@ -79,22 +83,23 @@ def _frame(ctx):
     ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
 
 
-def _side_key(ctx, rect):
-    """A blank key with finger ridges: its legend is the label the display writes beside it."""
+def _side_key(ctx, rect, towards_glass):
+    """A blank key with finger ridges and a notch pointing at the label the display writes beside it."""
     push_button(ctx, rect, (), face=KEY_FACE, radius=4)
     x, y, w, h = rect
     colour(ctx, (0, 0, 0), 0.45)
     ctx.set_line_width(1.2)
     for i in range(1, 5):
         ry = y + h * i / 5.0
-        ctx.move_to(x + 7, ry)
-        ctx.line_to(x + w - 7, ry)
+        ctx.move_to(x + 9, ry)
+        ctx.line_to(x + w - 9, ry)
     ctx.stroke()
+    chevron(ctx, x + w - 4 if towards_glass > 0 else x + 4, y + h / 2.0, 3.5, 90 * towards_glass, MARKING)
 
 
 @picture("gauges/atd_bezel.png", WIDTH, HEIGHT,
          cells={name: design_rect(*rect) for name, rect, _ in BUTTONS},
-         clear={"scope": design_rect(40, 40, 1968, 1968)})
+         clear={"scope": OPENING})
 def atd_bezel(ctx):
     """The frame, the eight side keys beside the display's vertical labels, the power key bottom left, the
     brightness pair bottom right and the test key at the lower right, with the frame's four screws."""
@@ -104,7 +109,7 @@ def atd_bezel(ctx):
         if legend:
             push_button(ctx, cell, legend, size=13 if len(legend) == 1 else 11, radius=4)
         else:
-            _side_key(ctx, cell)
+            _side_key(ctx, cell, 1 if rect[0] < 0 else -1)
     ox, oy, ow, oh = OPENING
     text(ctx, "RWR", ox + ow / 2.0, oy + oh + 44, 12, MARKING)
     x, y, w, h = OUTER
