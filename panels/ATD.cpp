@@ -27,9 +27,9 @@ constexpr int faultedHeadingInterval = 2000;
 constexpr int slowBlinkInterval = 511;
 constexpr int ownFastBlinkPeriod = 256;
 
-// Bits of the lamp words that darken the display.
-constexpr std::uint32_t rwrPowerOff = 0x200000; // lightBits3
-constexpr std::uint32_t busPowered = 0x8;       // powerBits
+// The display needs the aircraft's power and the bus it hangs on.
+constexpr std::uint32_t mainPowerOff = 0x200000; // lightBits3
+constexpr std::uint32_t nonEssentialBus = 0x8;   // powerBits
 
 // Scope radii of the priority and launch lines and of their labels.
 constexpr float lineStart = 0.13f;
@@ -124,8 +124,7 @@ const sf::Color ATD::yellow(243, 243, 135);
 const sf::Color ATD::labelWhite(243, 244, 245);
 
 ATD::ATD(std::string gaugeName) : Gauge(std::move(gaugeName)), now(steadyNow), lastFrame(now()) {
-    const std::string prio = layoutDocument.getValue(name, "priomode");
-    if (prio == "atd") {
+    if (layoutDocument.getValue(name, "priomode") == "atd") {
         priorityStyle = PriorityStyle::atd;
     }
     if (layoutDocument.getValue(name, "labels") == "carapace") {
@@ -180,8 +179,8 @@ bool ATD::load() {
 }
 
 bool ATD::isDarkFrame() const {
-    return !flightData.dataValid || (flightData.lightBits3 & rwrPowerOff) ||
-           !(flightData.powerBits & busPowered) || !tokens.hasTag("onpwr");
+    return !flightData.dataValid || (flightData.lightBits3 & mainPowerOff) ||
+           !(flightData.powerBits & nonEssentialBus) || !tokens.hasTag("onpwr");
 }
 
 int ATD::contactCount() {
@@ -324,7 +323,7 @@ AtdSymbology::ContactLook ATD::contactLook(int index) const {
     contact.missileActivity = flightData.rwrMissileActivity[slot] != 0;
     contact.missileLaunch = flightData.rwrMissileLaunch[slot] != 0;
     contact.selected = flightData.rwrSelected[slot] != 0;
-    contact.tracked = tokens.tagList("trklst")[slot] == '1';
+    contact.tracked = tagList("trklst")[slot] == '1';
     const bool priorityColouring = priorityStyle == PriorityStyle::atd && hasTag("onpri");
     return AtdSymbology::contactLook(contact, threatType == ownSymbologyType, priorityColouring);
 }
@@ -337,7 +336,7 @@ void ATD::drawContact(sf::RenderTarget& target, int index) {
     const AtdSymbology::ContactLook look = contactLook(index);
     const sf::Color colour = bright(look.colour);
     const int symbol = flightData.rwrSymbol[index];
-    const char listCharacter = tokens.tagList("cslst")[static_cast<std::size_t>(index)];
+    const char listCharacter = tagList("cslst")[static_cast<std::size_t>(index)];
     if (look.symbolFirst) {
         drawSymbol(target, symbol, *place, listCharacter, colour);
     }

@@ -57,7 +57,8 @@ public:
     // This frame's RWR info text tests.
     bool hasTag(const std::string& tag) const { return tokens.hasTag(tag); }
     std::string tagValue(const std::string& tag) const { return tokens.tagValue(tag); }
-    const RwrInfoTags& getTags() const { return tokens; }
+    // This frame's contact list tag (cslst, trklst) as exactly 40 characters.
+    std::string tagList(const std::string& tag) const { return tokens.tagList(tag); }
 
     // Whether a frame drawn now is dark: no valid data, the bus or the display unpowered.
     bool isDarkFrame() const;
