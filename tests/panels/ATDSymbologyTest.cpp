@@ -440,6 +440,28 @@ TEST_F(ATDSymbologyTest, BezelButtonsSendUnderTheRepeatRule) {
     EXPECT_EQ(hold(*atd, 0, 2), std::vector<std::string>{"SimRwrPower"});
 }
 
+TEST_F(ATDSymbologyTest, BezelOpeningFramesTheScopeExactly) {
+    // the picture's opening must land on the gauge rectangle: the scope shows unchanged just inside its
+    // edges and the frame covers the window just outside them
+    const sf::Image bare = step(*make(own));
+    const sf::Image framed = step(*make(own, "<bezel>true</bezel>"));
+    const int low = static_cast<int>(origin), high = static_cast<int>(origin + side);
+    const struct {
+        const char* edge;
+        sf::IntRect inside, outside;
+    } edges[] = {
+        {"left", {low + 3, low, 4, high - low}, {low - 7, low, 4, high - low}},
+        {"right", {high - 7, low, 4, high - low}, {high + 3, low, 4, high - low}},
+        {"top", {low, low + 3, high - low, 4}, {low, low - 7, high - low, 4}},
+        {"bottom", {low, high - 7, high - low, 4}, {low, high + 3, high - low, 4}},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.edge);
+        EXPECT_TRUE(sameArea(framed, bare, e.inside));
+        EXPECT_GT(cellDifference(framed, e.outside, bare, e.outside), 30);
+    }
+}
+
 TEST_F(ATDSymbologyTest, ShortDefinitionOrNoBezelLeavesTheOtherKeysDead) {
     std::ofstream(folder.file("gauges/ATD.xml"))
         << "<Gauge><type name=\"default\"><buttons><button name=\"P\">60,2130,300,250</button></buttons>"
