@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/AtdSymbology.h"
 #include "panels/RWR.h"
 #include "panels/RwrInfoTags.h"
 #include "runtime/Gauge.h"
@@ -74,6 +75,12 @@ public:
     sf::Color bright(sf::Color colour) const;
     // The number of contacts this frame draws: rwrObjectCount held to 0 .. maxContacts.
     static int contactCount();
+    // How contact index is drawn with this frame's tags and threat type.
+    AtdSymbology::ContactLook contactLook(int index) const;
+    // Whether one of the warning lamps that light the PFL box is lit.
+    static bool anyWarningLamp();
+    // The text beside a launch line: the launch's absolute bearing in whole degrees, 0 .. 359.
+    static std::string launchLabel(float bearing);
 
     // The simulator's threat-display type: 0 before load, -1 until the first type tag, then latched.
     int getThreatType() const { return threatType; }
@@ -103,9 +110,29 @@ private:
     // Heading sampling and the two blink phases.
     void advanceTimers(int elapsed);
     void drawPowered(KIVOWindow& target);
-    // One contact at its scope point.
-    void drawContact(KIVOWindow& target, int index);
-    void drawBezel(KIVOWindow& target);
+    // One contact at its scope point: its markers, the square and its symbol.
+    void drawContact(sf::RenderTarget& target, int index);
+    // A marker figure about the contact point uv.
+    void drawMarker(sf::RenderTarget& target, AtdSymbology::Marker marker, sf::Vector2f uv, sf::Color colour);
+    // The symbol of id about uv; listCharacter is the contact's cslst entry.
+    void drawSymbol(sf::RenderTarget& target, int id, sf::Vector2f uv, char listCharacter, sf::Color colour);
+    // A symbol's text centred on the contact point uv.
+    void drawSymbolText(sf::RenderTarget& target, const std::string& text, sf::Vector2f uv, sf::Color colour);
+    // A red line from radius 0.13 to 0.825 along angle (radians from twelve o'clock, mirrored by flip) and
+    // label centred beside it.
+    void drawBearingLine(sf::RenderTarget& target, float angle, const std::string& label);
+    // The priority boxes (carapace) or the priority line (atd) while the priority display is on.
+    void drawPriority(sf::RenderTarget& target);
+    // Launch lines of the missile contacts over the simulator's picture.
+    void drawLaunchLines(sf::RenderTarget& target);
+    // Countermeasure counts, the PFL box, CMDS mode, status texts and the vertical button labels.
+    void drawSideLabels(sf::RenderTarget& target);
+    // One vertical label with its top at window point at, black on a label-white bar when highlighted.
+    void drawSideLabel(sf::RenderTarget& target, const char* text, sf::Vector2f at, bool highlighted);
+    // The built-in-test page while the simulator runs the test.
+    void drawBitPage(sf::RenderTarget& target);
+    // The bezel picture and its buttons: only the power button in a dark frame.
+    void drawBezelAndButtons(KIVOWindow& target, bool powered);
 
     sf::RectangleShape roseShape;
     int flip = 0;

@@ -64,7 +64,7 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"TWP", "", {740, 700}, 6},
                  {"TWP", "mlu", {288, 337}, 5},
                  {"RWR", "", {300, 300}, 0},
-                 {"ATD", "", {1024, 1024}, 0}};
+                 {"ATD", "", {1024, 1024}, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

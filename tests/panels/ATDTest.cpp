@@ -129,7 +129,7 @@ TEST_F(ATDTest, DarkWithoutDataBusPowerOrTheDisplaysOwnPower) {
         bool dark;
     } cases[] = {
         {"powered", true, 0, 0x8, "<type>6<onpwr>", false},
-        {"other bits alone", true, 0x1FFFFF, 0xFFFFFFF7 | 0x8, "<onpwr>", false},
+        {"other bits alone", true, 0x1FFFFF, 0xFFFFFFF7 | 0x8, "<type>6<onpwr>", false},
         {"no valid data", false, 0, 0x8, "<type>6<onpwr>", true},
         {"main power off", true, 0x200000, 0x8, "<type>6<onpwr>", true},
         {"bus unpowered", true, 0, 0x7, "<type>6<onpwr>", true},

@@ -124,3 +124,78 @@ static GalleryCases cases{
      .frames = 3},
     {.section = "ATD", .name = "display_off", .fly = threats("<type>6", fourThreats), .frames = 3},
 };
+
+namespace {
+
+// The contact flags of one slot: new, selected, missile activity, launch.
+struct Flags {
+    int slot;
+    bool fresh, selected, activity, launch;
+};
+
+// threats() with the slots' flags set, and the countermeasure counts and lamps the side labels read.
+auto flagged(const std::string& info, std::initializer_list<Contact> contacts,
+             std::initializer_list<Flags> flags, std::uint32_t lightBits2 = 0, bool simulatorScope = false) {
+    return [base = threats(info, contacts, simulatorScope), list = std::vector<Flags>(flags),
+            lightBits2](FlightDataRecord& data) {
+        base(data);
+        data.chaffCount = 24;
+        data.flareCount = 6;
+        data.cmdsMode = 4;
+        data.lightBits2 = lightBits2;
+        for (const Flags& f : list) {
+            data.rwrNewDetection[f.slot] = f.fresh;
+            data.rwrSelected[f.slot] = f.selected;
+            data.rwrMissileActivity[f.slot] = f.activity;
+            data.rwrMissileLaunch[f.slot] = f.launch;
+        }
+    };
+}
+
+// A new search radar, a tracking SAM, a locked fighter and a launching SAM, with a hatted number and a ship.
+const std::initializer_list<Contact> engagement = {{5, 20, 0.75f},  {8, 100, 0.5f},  {22, 200, 0.35f},
+                                                   {10, 290, 0.6f}, {70, 330, 0.8f}, {18, 150, 0.8f}};
+const std::initializer_list<Flags> engagementFlags = {
+    {0, true, false, false, false}, {2, false, true, false, false}, {3, false, true, true, true}};
+const std::string engagementInfo = "<type>6<onpwr><trklst>01<cslst>00001";
+// GO, the SRCH and PRI labels lit, the flares low.
+constexpr std::uint32_t engagementLamps = 0x40 | 0x1000 | 0x4 | 0x800 | 0x200;
+
+} // namespace
+
+static GalleryCases atdSymbology{
+    {.section = "ATD",
+     .name = "engagement",
+     .fly = flagged(engagementInfo, engagement, engagementFlags, engagementLamps),
+     .frames = 3},
+    {.section = "ATD",
+     .name = "engagement_priority_line",
+     .fly = flagged(engagementInfo + "<onpri><prih>290<prir>1", engagement, engagementFlags, engagementLamps),
+     .frames = 3,
+     .extra = "<priomode>atd</priomode>"},
+    {.section = "ATD",
+     .name = "engagement_priority_boxes_carapace",
+     .fly = flagged(engagementInfo + "<onpri><prih>45<prir>2", engagement, engagementFlags, 0x8 | 0x100),
+     .frames = 3,
+     .extra = "<labels>carapace</labels>"},
+    {.section = "ATD",
+     .name = "launch_lines_over_simulator_picture",
+     .fly = flagged("<type>3<onpwr>", engagement, engagementFlags, 0, true),
+     .frames = 3},
+    {.section = "ATD",
+     .name = "bit_page",
+     .fly = flagged("<type>6<onpwr><on1bit>", {}, {}, 0x80),
+     .frames = 3},
+    {.section = "ATD",
+     .name = "bezel",
+     .fly = flagged(engagementInfo, engagement, engagementFlags, engagementLamps),
+     .frames = 3,
+     .extra = "<bezel>true</bezel>",
+     .margin = 230},
+    {.section = "ATD",
+     .name = "bezel_display_off",
+     .fly = flagged("<type>6", engagement, engagementFlags),
+     .frames = 3,
+     .extra = "<bezel>true</bezel>",
+     .margin = 230},
+};
