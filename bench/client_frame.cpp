@@ -1,9 +1,10 @@
 // The display client's frame with the end-to-end layout (both MFDs in one window; HUD, DED, PFD and UFC
-// in another), the flight instruments of the demo cockpit in a third and its engine instruments in a fourth:
-// the frame's own data work and gauge drawing, and apart from it what the frame loop costs around the drawing
-// (keys, clearing, showing, the close click, the bindings and the pacing).
+// in another), the flight instruments of the demo cockpit in a third, the lamps, the engine instruments, the
+// caution and countermeasure panels, and the RWR picture beside the threat display with all 40 contacts in
+// windows of their own: the frame's own data work and gauge drawing, and apart from it what the frame loop
+// costs around the drawing (keys, clearing, showing, the close click, the bindings and the pacing).
 //
-// Gauges draw only onto their own display window, so the frame draws into four display windows of the
+// Gauges draw only onto their own display window, so the frame draws into the display windows of the
 // layout's sizes. Rendering may run on the OpenGL driver's threads, so CPU time is the whole process's,
 // and each frame waits for the drawing to finish.
 
@@ -65,7 +66,17 @@ struct Scene {
             !areas.create(textureSide, false, error)) {
             return;
         }
-        const simdouble::SimFrame frame = scenario.frameAt(26);
+        simdouble::SimFrame frame = scenario.frameAt(26);
+        // the threat display at its busiest: every contact slot of the simulator in use
+        frame.area1.rwrObjectCount = rwrContactSlots;
+        for (int i = 0; i < rwrContactSlots; ++i) {
+            frame.area1.rwrSymbol[i] = 4 + i % 60;
+            frame.area1.rwrBearing[i] = 0.157f * static_cast<float>(i);
+            frame.area1.rwrLethality[i] = 0.25f + 0.55f * static_cast<float>(i % 8) / 7;
+            frame.area1.rwrSelected[i] = i % 7 == 0;
+            frame.area1.rwrMissileActivity[i] = i % 9 == 0;
+            frame.area1.rwrNewDetection[i] = i % 5 == 0;
+        }
         areas.publish(frame);
         areas.paintTexture(1, frame.area1);
         if (!area1.openReadOnly(simFlightDataName, sizeof(SimFlightData)) ||
@@ -91,6 +102,7 @@ struct Scene {
         windows["LAMPS"] = createWindow("LAMPS", 720, 230, false, false, true, false, false);
         windows["ENGINE"] = createWindow("ENGINE", 710, 300, false, false, true, false, false);
         windows["CONSOLE"] = createWindow("CONSOLE", 720, 430, false, false, true, false, false);
+        windows["THREAT"] = createWindow("THREAT", 700, 380, false, false, true, false, false);
         const struct {
             const char* section;
             int x, y, width, height;
@@ -130,6 +142,12 @@ struct Scene {
         for (const auto& lamp : lamps) {
             addLayoutGauge(lamp.section, lamp.x, lamp.y, lamp.width, lamp.height, "LAMPS");
             expected += GaugeFactory::instance().hasCreator(lamp.section) ? 1 : 0;
+        }
+        addLayoutGauge("RWR", 10, 40, 300, 300, "THREAT");
+        setLayoutValue("RWR", "image", "gauges/rwr.png");
+        addLayoutGauge("ATD", 330, 10, 360, 360, "THREAT");
+        for (const char* section : {"RWR", "ATD"}) {
+            expected += GaugeFactory::instance().hasCreator(section) ? 1 : 0;
         }
         // the EPU lamp comes with its hydrazine and air companion
         expected += GaugeFactory::instance().hasCreator("EPULIGHTHA") ? 1 : 0;
@@ -183,11 +201,8 @@ struct Scene {
             const char* name;
             int rect;
             bool texture;
-        } displays[] = {{"LEFT_MFD", 3, false},
-                        {"RIGHT_MFD", 4, false},
-                        {"PFD", 6, true},
-                        {"DED", 5, false},
-                        {"HUD", 0, true}};
+        } displays[] = {{"LEFT_MFD", 3, false}, {"RIGHT_MFD", 4, false}, {"PFD", 6, true},
+                        {"RWR", 7, true},       {"DED", 5, false},       {"HUD", 0, true}};
         for (const auto& gauge : gauges) {
             for (const auto& display : displays) {
                 if (gauge->getName() == display.name) {

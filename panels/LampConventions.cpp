@@ -39,10 +39,10 @@ bool markerBeaconBlink(int& counter, std::uint32_t blinkBits) {
     return true;
 }
 
-bool blinkAccumulator(float& sum) {
+bool blinkAccumulator(float& sum, float shownBelow, float period) {
     sum += 1;
-    const bool shown = sum < 3;
-    if (sum >= 6) {
+    const bool shown = sum < shownBelow;
+    if (sum >= period) {
         sum = 0;
     }
     return shown;

@@ -23,10 +23,10 @@ bool isLampTest();
 // lamp shows steadily and counter keeps its value, so a later blink resumes where it stopped.
 bool markerBeaconBlink(int& counter, std::uint32_t blinkBits);
 
-// One counted frame of the panels' blink accumulator (2 frames lit, 4 dark): adds 1 to sum, tells whether
-// the lamp shows in this frame, and sets sum back to 0 once it reaches 6. Call it only in frames in which
-// the lamp is lit and its blink bit is set.
-bool blinkAccumulator(float& sum);
+// One counted frame of the panels' blink accumulator (by default 2 frames lit, 4 dark): adds 1 to sum,
+// tells whether the lamp shows in this frame (sum below shownBelow), and sets sum back to 0 once it reaches
+// period. Call it only in frames in which the lamp is lit and its blink bit is set.
+bool blinkAccumulator(float& sum, float shownBelow = 3, float period = 6);
 
 // Whether the layout type of section is exactly variant; the comparison is case-sensitive.
 bool isLayoutVariant(const std::string& section, const std::string& variant);

@@ -1,6 +1,7 @@
 #include "panels/Panels.h"
 
 #include "panels/ADV.h"
+#include "panels/ATD.h"
 #include "panels/AVTR.h"
 #include "panels/CMDS.h"
 #include "panels/Caution.h"
@@ -17,8 +18,11 @@
 #include "panels/LeftIndexer.h"
 #include "panels/MarkerBeacon.h"
 #include "panels/MasterCaution.h"
+#include "panels/RWR.h"
 #include "panels/RightEyebrow.h"
 #include "panels/RightIndexer.h"
+#include "panels/TWA.h"
+#include "panels/TWP.h"
 #include "runtime/GaugeFactory.h"
 
 void registerPanels() {
@@ -44,4 +48,14 @@ void registerPanels() {
         "ELEC", [](const std::string& section, int part) { return std::make_unique<Elec>(section, part); });
     registerGaugeClass<CMDS>("CMDS");
     registerGaugeClass<EPAFTWP>("EPAFTWP");
+
+    registerGaugeClass<RWR>("RWR");
+    registerGaugeClass<ATD>("ATD");
+
+    registerGaugeClass<TWA>("TWA");
+    GaugeFactory::instance().registerPartCreator(
+        "TWA", [](const std::string& section, int part) { return std::make_unique<TWA>(section, part); });
+    registerGaugeClass<TWP>("TWP");
+    GaugeFactory::instance().registerPartCreator(
+        "TWP", [](const std::string& section, int part) { return std::make_unique<TWP>(section, part); });
 }

@@ -87,18 +87,19 @@ void raiseSimulator() {
     }
 }
 
-void sendUnderRepeatRule(const std::string& callback) {
+bool sendUnderRepeatRule(const std::string& callback) {
     const sf::Time now = regionInput.now();
     if (repeatState.armed) {
         repeatState.lastFiring = now;
         repeatState.armed = false;
         regionInput.send(callback);
-        return;
+        return true;
     }
     if ((now - repeatState.lastFiring).asMilliseconds() > 300) {
         repeatState.lastFiring = now;
         repeatState.armed = true;
     }
+    return false;
 }
 
 } // namespace
@@ -195,12 +196,10 @@ bool GaugeButton::isNewPress(const KIVOWindow* window, float angle) {
     return false;
 }
 
-void GaugeButton::sendOnClick(const KIVOWindow* window, float angle) {
-    sendCommandOnClick(window, angle, name);
+bool GaugeButton::sendOnClick(const KIVOWindow* window, float angle) {
+    return sendCommandOnClick(window, angle, name);
 }
 
-void GaugeButton::sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command) {
-    if (isClicked(window, angle)) {
-        sendUnderRepeatRule(command);
-    }
+bool GaugeButton::sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command) {
+    return isClicked(window, angle) && sendUnderRepeatRule(command);
 }

@@ -57,10 +57,11 @@ struct GaugeButton {
     bool isUnderPointer(const KIVOWindow* window, float angle) const;
     // Touch-screen hit: the pointer is inside; it is then moved to the desktop's top-left corner.
     bool touchHit(const KIVOWindow* window, float angle);
-    // Sends name when the region is clicked, under the repeat rule shared by every region.
-    void sendOnClick(const KIVOWindow* window, float angle);
+    // Sends name when the region is clicked, under the repeat rule shared by every region; true when it sent,
+    // so that a region with an effect of its own applies it on the same rule.
+    bool sendOnClick(const KIVOWindow* window, float angle);
     // sendOnClick with command sent in place of name.
-    void sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command);
+    bool sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command);
 
     int x = 0;
     int y = 0;

@@ -15,7 +15,7 @@
 namespace {
 
 // What a section's gauges need beyond the row's flags.
-enum class Needs { Data, Texture, DataAndUfcTexture, DataAndCp60Texture };
+enum class Needs { Data, Texture, DataAndTexture, DataAndUfcTexture, DataAndCp60Texture };
 
 // The gauges a section makes besides its own.
 enum class Extra { None, HydAirLight, ElecParts, TwaParts, TwpParts };
@@ -67,11 +67,11 @@ const Row table[] = {
     {"LEFT_MFD", Needs::Texture},
     {"RIGHT_MFD", Needs::Texture},
     {"THIRD_MFD", Needs::Data},
-    {"RWR", Needs::Texture},
+    {"RWR", Needs::DataAndTexture},
     {"PFD", Needs::Texture},
     {"DED", Needs::Texture},
     {"HUD", Needs::Texture},
-    {"ATD", Needs::Texture},
+    {"ATD", Needs::DataAndTexture},
     {"ECM", Needs::Data},
     {"FLCSPWRTEST", Needs::Data},
     {"FLCSBIT", Needs::Data},
@@ -124,7 +124,7 @@ bool ufcShowsCockpitTexture() {
 
 void addNeeds(GaugeNeeds& needs, Needs row, bool exportCP60Textures) {
     needs.flightData = needs.flightData || row != Needs::Texture;
-    needs.cockpitTexture = needs.cockpitTexture || row == Needs::Texture ||
+    needs.cockpitTexture = needs.cockpitTexture || row == Needs::Texture || row == Needs::DataAndTexture ||
                            (row == Needs::DataAndUfcTexture && ufcShowsCockpitTexture()) ||
                            (row == Needs::DataAndCp60Texture && exportCP60Textures);
 }

@@ -29,6 +29,7 @@ struct Written {
     std::string type;
     std::string size;
     unsigned margin = 0; // picture pixels round the gauge
+    bool split = false;  // the picture shows a split panel's lights, each of the split size
 };
 
 // Runs the gallery with arguments after --out into folder and returns what it says it wrote; fails the
@@ -46,9 +47,12 @@ std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::strin
         Written w;
         // the output file also takes what the graphics library says on the error stream
         if (fields >> w.file >> w.section >> w.type >> w.size && w.file.ends_with(".png")) {
-            std::string word;
-            if (fields >> word >> w.margin && word != "margin") {
-                w.margin = 0;
+            // then "margin N" and "split", each where it applies
+            for (std::string word; fields >> word;) {
+                if (word == "margin" && !(fields >> w.margin)) {
+                    w.margin = 0;
+                }
+                w.split = w.split || word == "split";
             }
             written.push_back(w);
         }
@@ -57,12 +61,14 @@ std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::strin
 }
 
 // The defaultsize of a section's look in the shipped definition file, as "WxH".
-std::string designSize(const std::string& section, const std::string& type) {
+std::string designSize(const std::string& section, const std::string& type, bool split) {
     GaugeDefinition definition;
     if (!definition.loadFile(KIVO_PROGRAM_DIR "/gauges/" + section + ".xml", section)) {
         return "no definition";
     }
-    const std::optional<sf::Vector2i> size = definition.readDefaultSize(definition.findType(type));
+    const tinyxml2::XMLElement* found = definition.findType(type);
+    const std::optional<sf::Vector2i> size =
+        definition.readDefaultSize(split && found ? found->FirstChildElement("split") : found);
     return size ? std::to_string(size->x) + "x" + std::to_string(size->y) : "no defaultsize";
 }
 
@@ -83,7 +89,7 @@ TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
         const std::string size = std::to_string(picture.getSize().x - 2 * w.margin) + "x" +
                                  std::to_string(picture.getSize().y - 2 * w.margin);
         EXPECT_EQ(size, w.size);
-        EXPECT_EQ(size, designSize(w.section, w.type));
+        EXPECT_EQ(size, designSize(w.section, w.type, w.split));
         EXPECT_EQ(w.file.rfind(folder.file("out/" + w.section + "_"), 0), 0u) << "named <SECTION>_<case>.png";
         pictures[{w.section, w.type}].push_back(picture);
     }

@@ -98,7 +98,13 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"ELEC", "", {208, 452}, 0},
                  {"ELEC", "pw", {208, 452}, 0},
                  {"CMDS", "", {320, 96}, 0},
-                 {"EPAFTWP", "", {256, 300}, 3}};
+                 {"EPAFTWP", "", {256, 300}, 3},
+                 {"TWA", "", {424, 500}, 3},
+                 {"TWA", "mlu", {256, 490}, 3},
+                 {"TWP", "", {740, 700}, 6},
+                 {"TWP", "mlu", {288, 337}, 5},
+                 {"RWR", "", {300, 300}, 0},
+                 {"ATD", "", {1024, 1024}, 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

@@ -80,6 +80,8 @@ TEST_F(GaugeFactoryLayout, SectionsMakeTheirGaugesAndNeeds) {
         bool cockpitTexture;
     } cases[] = {
         {"<LEFT_MFD/>", false, {"LEFT_MFD"}, false, true},
+        {"<RWR/>", false, {"RWR"}, true, true},
+        {"<ATD/>", false, {"ATD"}, true, true},
         {"<THIRD_MFD/>", false, {"THIRD_MFD"}, true, false},
         {"<WINDOWS/><CALLBACKS/><MISC/><hsi/>", false, {}, false, false},
         {"<TWA/>", false, {"TWA"}, true, false},

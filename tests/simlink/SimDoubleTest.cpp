@@ -93,6 +93,51 @@ TEST(SimDoubleScenario, ShippedFlightSetsEveryFieldAndLeavesTheCockpit) {
     EXPECT_EQ(inCockpit, (std::vector<bool>{true, false, true}));
 }
 
+TEST(SimDoubleScenario, ShippedFlightPlaysTheThreatsAndTheRwrTypeCanBeReplaced) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(scenario.load(std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt", error)) << error;
+    std::set<int> counts;
+    bool newDetection = false, locked = false, launch = false, priority = false, powered = false;
+    bool selfTest = false;
+    for (double t = 0; t < scenario.length(); t += 0.5) {
+        const simdouble::SimFrame f = scenario.frameAt(t);
+        const std::string info = f.area2.rwrInfo;
+        // the threat warning panels are lit whenever the RWR is
+        if (info.find("<onpwr>") != std::string::npos) {
+            EXPECT_TRUE(f.area1.lightBits2 & 0x8000) << "at " << t;
+        }
+        selfTest =
+            selfTest || (info.find("<on1bit>") != std::string::npos && (f.area1.lightBits3 & 0x1000000));
+        counts.insert(f.area1.rwrObjectCount);
+        for (int i = 0; i < f.area1.rwrObjectCount; ++i) {
+            newDetection = newDetection || f.area1.rwrNewDetection[i] != 0;
+            locked = locked || f.area1.rwrSelected[i] != 0;
+            launch = launch || (f.area1.rwrMissileLaunch[i] != 0 && (f.area1.lightBits2 & 0x2));
+        }
+        priority = priority || info.find("<onpri>") != std::string::npos;
+        powered = powered || (info.find("<type>6<onpwr>") != std::string::npos && (f.area2.powerBits & 0x8));
+    }
+    EXPECT_GE(counts.size(), 4u) << "contacts come and go";
+    EXPECT_TRUE(newDetection && locked && launch && priority && powered);
+    EXPECT_TRUE(selfTest) << "the panels' self test shows in the flight";
+
+    const struct {
+        const char* info;
+        int type;
+        const char* replaced;
+    } cases[] = {{"<type>6<onpwr>", 3, "<type>3<onpwr>"},
+                 {"<onpwr><type>12", 6, "<onpwr><type>6"},
+                 {"<onpwr>", 3, "<onpwr>"},
+                 {"", 3, ""}};
+    for (const auto& c : cases) {
+        simdouble::SimFrame frame;
+        std::strncpy(frame.area2.rwrInfo, c.info, sizeof frame.area2.rwrInfo - 1);
+        simdouble::setRwrType(frame, c.type);
+        EXPECT_STREQ(frame.area2.rwrInfo, c.replaced) << c.info;
+    }
+}
+
 TEST(SimDoubleScenario, ShippedFlightMovesEveryFlightInstrumentAndFliesAnIlsApproach) {
     Scenario scenario;
     std::string error;

@@ -91,7 +91,7 @@ class GeneratedPictures(unittest.TestCase):
 
     def test_bezel_openings_are_clear_inside_a_solid_frame(self):
         bezels = [pic for pic in kivoart.PICTURES if pic.clear]
-        self.assertEqual(len(bezels), 4)
+        self.assertEqual(len(bezels), 5)
         for pic in bezels:
             for name, (x, y, w, h) in pic.clear.items():
                 with self.subTest(pic.path, opening=name):
@@ -100,6 +100,18 @@ class GeneratedPictures(unittest.TestCase):
                     for ring in ((x - 1, y - 1, w + 2, 1), (x - 1, y + h, w + 2, 1),
                                  (x - 1, y, 1, h), (x + w, y, 1, h)):
                         self.assertEqual(min(pixels(surface, ring)[3::4]), 255, "frame gap at %s" % (ring,))
+
+    def test_atd_regions_lie_on_the_bezels_buttons(self):
+        import xml.etree.ElementTree as ElementTree
+        from kivoart import atdbezel
+
+        definition = os.path.join(HERE, "..", "..", "data", "gauges", "ATD.xml")
+        regions = [tuple(int(v) for v in button.text.split(","))
+                   for button in ElementTree.parse(definition).getroot().iter("button")]
+        self.assertEqual(len(regions), len(atdbezel.BUTTONS))
+        for region, (name, rect, _) in zip(regions, atdbezel.BUTTONS):
+            with self.subTest(name):
+                self.assertEqual(region, rect, "gauges/ATD.xml and the bezel's keys disagree")
 
     def test_dashed_line_alternates_dash_and_gap_and_joins_its_repeat(self):
         pic = next(p for p in kivoart.PICTURES if p.path == "images/line_dashed.png")

@@ -172,8 +172,11 @@ bool prepareLayout(const Shot& shot, sf::Vector2u& size) {
     float height = getLayoutFloat(section, "height");
     if (shot.sectionXml.empty() || !(width >= 1 && height >= 1)) {
         GaugeDefinition definition;
-        const std::optional<sf::Vector2i> design =
-            definition.load(section) ? definition.readDefaultSize(definition.findType()) : std::nullopt;
+        const tinyxml2::XMLElement* type = definition.load(section) ? definition.findType() : nullptr;
+        // the lights of a split panel each take the size of one light, placed inside the case's margin
+        const bool split = layoutDocument.getValue(section, "split") == "true";
+        const std::optional<sf::Vector2i> design = definition.readDefaultSize(
+            split && type && type->FirstChildElement("split") ? type->FirstChildElement("split") : type);
         if (!design) {
             std::cerr << "kivo-gallery: gauges/" << section << ".xml gives no defaultsize for this look\n";
             return false;
@@ -291,6 +294,9 @@ int main(int argc, char** argv) {
                   << size.y;
         if (galleryCase.margin > 0) {
             std::cout << " margin " << galleryCase.margin;
+        }
+        if (layoutDocument.getValue(galleryCase.section, "split") == "true") {
+            std::cout << " split";
         }
         std::cout << std::endl;
     }

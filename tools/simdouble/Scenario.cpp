@@ -377,4 +377,18 @@ SimFrame Scenario::frameAt(double seconds) const {
     return frame;
 }
 
+void setRwrType(SimFrame& frame, int type) {
+    char* info = frame.area2.rwrInfo;
+    std::string text(info, strnlen(info, sizeof frame.area2.rwrInfo));
+    const std::string tag = "<type>";
+    const std::size_t at = text.find(tag);
+    if (at == std::string::npos) {
+        return;
+    }
+    const std::size_t value = at + tag.size();
+    const std::size_t next = text.find('<', value);
+    text.replace(value, next == std::string::npos ? std::string::npos : next - value, std::to_string(type));
+    setText(info, sizeof frame.area2.rwrInfo - 1, text, false);
+}
+
 } // namespace simdouble

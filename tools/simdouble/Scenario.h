@@ -60,4 +60,8 @@ private:
     double lastTime = 0;
 };
 
+// Writes type as the value of the RWR info text's type tag, where the text has one, in place of the
+// flight's: any type but 6 makes the ATD show the simulator's own RWR picture.
+void setRwrType(SimFrame& frame, int type);
+
 } // namespace simdouble

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,7 @@ struct Options {
     int textureSize = simdouble::defaultTextureSize;
     bool window = true;
     bool hook = false;
+    std::optional<int> rwrType;
 };
 
 const char* usage =
@@ -47,6 +49,7 @@ const char* usage =
     "  --duration SECONDS   end after this long (default: until stopped)\n"
     "  --texture-size N     side of the cockpit texture in pixels (default 1200)\n"
     "  --hook               also offer the hook library's texture mapping\n"
+    "  --rwr-type N         write N as the RWR info text's type (not 6: the ATD shows the RWR picture)\n"
     "  --no-window          open no window\n"
     "  --key-log FILE       log the window's key events to FILE (default: standard output)\n"
     "  --help               show this text\n";
@@ -89,6 +92,10 @@ int parseOptions(int argc, char** argv, Options& options) {
             valid = number(value, options.rate) && options.rate >= 1 && options.rate <= 1000;
         } else if (option == "--duration") {
             valid = number(value, options.duration) && options.duration >= 0 && options.duration < 1e9;
+        } else if (option == "--rwr-type") {
+            int type = 0;
+            valid = integer(value, type);
+            options.rwrType = type;
         } else if (option == "--texture-size") {
             valid = integer(value, options.textureSize) &&
                     options.textureSize >= simdouble::SimAreas::minTextureSize &&
@@ -142,7 +149,10 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     // The first frame is in the areas before the window shows: a reader that finds the window finds data.
-    const simdouble::SimFrame first = scenario.frameAt(0);
+    simdouble::SimFrame first = scenario.frameAt(0);
+    if (options.rwrType) {
+        simdouble::setRwrType(first, *options.rwrType);
+    }
     areas.publish(first);
     areas.paintTexture(0, first.area1);
     simdouble::KeyLog keyLog;
@@ -172,7 +182,10 @@ int main(int argc, char** argv) {
         if (options.duration > 0 && elapsed >= options.duration) {
             break;
         }
-        const simdouble::SimFrame frame = scenario.frameAt(elapsed);
+        simdouble::SimFrame frame = scenario.frameAt(elapsed);
+        if (options.rwrType) {
+            simdouble::setRwrType(frame, *options.rwrType);
+        }
         areas.publish(frame);
         areas.paintTexture(frameNumber, frame.area1);
         if (options.window && !window.processEvents()) {

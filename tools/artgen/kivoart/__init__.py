@@ -1,6 +1,6 @@
 """The project's cockpit art: the drawing vocabulary and the pictures drawn with it."""
 
 from . import (  # noqa: F401  (importing a module registers its pictures)
-    about, airdata, aoavvi, attitude, cautionpanels, compassclock, displays, enginedials, fuel, icons, icp,
-    keyboard, lamps, navigation, trim)
+    about, airdata, aoavvi, atdbezel, attitude, cautionpanels, compassclock, displays, enginedials, fuel,
+    icons, icp, keyboard, lamps, navigation, threat, threatpanels, trim)
 from .registry import PICTURES  # noqa: F401
