@@ -19,6 +19,7 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "platform/SharedMemory.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
@@ -102,6 +103,7 @@ struct Scene {
                            {"ClientStatus", 680, 300, 20, 20}};
         registerInstruments();
         registerPanels();
+        registerPedestal();
         std::size_t expected = 6;
         for (const auto& i : instruments) {
             addLayoutGauge(i.section, i.x, i.y, i.width, i.height, "INSTRUMENTS");

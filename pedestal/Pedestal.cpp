@@ -1,0 +1,5 @@
+#include "pedestal/Pedestal.h"
+
+#include "runtime/GaugeFactory.h"
+
+void registerPedestal() {}
