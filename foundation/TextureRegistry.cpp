@@ -162,6 +162,15 @@ bool TextureRegistry::loadAbsolute(const std::string& key, const std::string& pa
     return true;
 }
 
+bool TextureRegistry::store(const std::string& key, sf::Texture& picture) {
+    PendingLoad pending;
+    if (!pending.begin(key)) {
+        return false;
+    }
+    pending.finish(&picture);
+    return true;
+}
+
 void TextureRegistry::remove(const std::string& key) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

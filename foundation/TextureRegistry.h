@@ -25,6 +25,9 @@ public:
     // Loads a picture from path exactly as given, without the override and never repeated; the failure text
     // is "Unable to global load <path>".
     static bool loadAbsolute(const std::string& key, const std::string& path, bool noSmooth, bool noMipmap);
+    // Stores a picture the program drew under key unless key is present; false, leaving picture as it was,
+    // when it is.
+    static bool store(const std::string& key, sf::Texture& picture);
     // Releases the texture of key and forgets the key; an absent key changes nothing.
     static void remove(const std::string& key);
     // Releases every texture.
