@@ -3,6 +3,7 @@
 #include "pedestal/PedestalPage.h"
 #include "runtime/Gauge.h"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -104,7 +105,13 @@ public:
     float getPeakG() const { return peakG; }
 
 private:
+    // The labels of the current page and the actions of the OSBs pressed in this frame.
     void drawOsbMenu(KIVOWindow& target);
+    void drawHsiModeLabel(KIVOWindow& target, sf::RectangleShape& label);
+    void drawMapLabels(KIVOWindow& target, sf::RectangleShape& label);
+    void drawLabel(KIVOWindow& target, sf::RectangleShape& label, std::size_t region, sf::IntRect cell,
+                   bool blackOutline) const;
+    bool osbPressed(std::size_t region);
     void buildPage();
     void buildMapPage();
     void placeOsbFrame();

@@ -264,12 +264,7 @@ void FlightPage::renderRollIndicator(const CenterPedestal60& display) {
     arc.setPosition(pivot);
     canvas.draw(arc);
     canvas.display();
-    sf::Texture picture;
-    if (picture.loadFromImage(canvas.getTexture().copyToImage())) {
-        picture.setSmooth(true);
-        picture.generateMipmap();
-        TextureRegistry::store(rollIndicatorKey, picture);
-    }
+    TextureRegistry::loadFromImage(rollIndicatorKey, canvas.getTexture().copyToImage(), false, true, false);
 }
 
 void FlightPage::renderVviScale(const CenterPedestal60& display) {
@@ -309,10 +304,7 @@ void FlightPage::renderVviScale(const CenterPedestal60& display) {
         text.printOutlinedAt(canvas, {figure.x * sx, figure.y * sy}, 0.5f, sf::Color::White, "%s", figure.figure);
     }
     canvas.display();
-    sf::Texture picture;
-    if (picture.loadFromImage(canvas.getTexture().copyToImage())) {
-        TextureRegistry::store(vviScaleKey, picture);
-    }
+    TextureRegistry::loadFromImage(vviScaleKey, canvas.getTexture().copyToImage(), true, true, true);
 }
 
 void FlightPage::draw(CenterPedestal60& display, KIVOWindow& target) {

@@ -57,7 +57,8 @@ public:
     void loadOptions(const tinyxml2::XMLElement* element);
     // Writes the options into element's children, creating missing ones; nothing for a null element.
     void saveOptions(tinyxml2::XMLElement* element) const;
-    // Installs a picture that a reload has decoded; the owner calls it every frame before drawing.
+    // Installs a picture that a reload has decoded, on the calling (frame) thread; the owner calls it every
+    // frame before drawing.
     void update();
 
     // One step to the smaller range, at most index 5.
@@ -112,8 +113,11 @@ public:
     float getScale() const { return scale; }
     // The shader's "invert" value last set.
     bool isShaderInverted() const { return shaderInvert; }
-    // The path of the picture the last reload asked for; empty before one.
-    const std::string& getReloadPath() const { return reloadPath; }
+    // The texture key and the file of the theater picture this map shows; empty before the first load.
+    const std::string& getMapKey() const { return mapKey; }
+    const std::string& getMapPath() const { return mapPath; }
+    // A picture reload is decoding.
+    bool isReloading() const { return reloading; }
     // Waits for a reload in flight and installs its picture; for owners that need the picture at once.
     void finishReload();
     const std::vector<PptMark>& getPptMarks() const { return pptMarks; }
@@ -128,7 +132,14 @@ public:
 private:
     void setViewport(float width, float height);
     void setShaderInvert(bool value);
-    void startReload(const std::string& path);
+    void setZoomFactors();
+    // Switches to the picture of the current theater and colour: at once when another map holds it,
+    // else decoded on a thread of its own.
+    void startReload();
+    // Registers a picture and holds its key for this map's life.
+    void registerPicture(const std::string& key, const std::string& path, bool repeated);
+    void hold(const std::string& key);
+    void release(const std::string& key);
 
     sf::RenderStates states;
     sf::Shader shader;
@@ -146,7 +157,9 @@ private:
     std::vector<float> fontSizes;
     std::vector<sf::RectangleShape> sprites;
     std::vector<std::string> heldKeys;
-    std::string reloadPath;
+    std::string mapKey;
+    std::string mapPath;
+    bool theaterRefused = false;
     // A reload decodes on its own thread and hands the picture over here; the frame thread installs it.
     std::thread reloadThread;
     std::mutex decodedGuard;

@@ -153,21 +153,6 @@ TEST_F(TextureRegistryTest, RemoveAndClearForgetKeysSoTheyLoadAgain) {
     EXPECT_FALSE(TextureRegistry::contains("TACMAP_MAP"));
 }
 
-TEST_F(TextureRegistryTest, DrawnPictureIsStoredOnceUntilTheKeyIsForgotten) {
-    sf::Texture first;
-    ASSERT_TRUE(first.create(8, 4));
-    EXPECT_TRUE(TextureRegistry::store("DRAWN", first));
-    EXPECT_EQ(TextureRegistry::get("DRAWN").getSize(), sf::Vector2u(8, 4));
-    sf::Texture second;
-    ASSERT_TRUE(second.create(2, 2));
-    EXPECT_FALSE(TextureRegistry::store("DRAWN", second));
-    EXPECT_EQ(second.getSize(), sf::Vector2u(2, 2));
-    EXPECT_EQ(TextureRegistry::get("DRAWN").getSize(), sf::Vector2u(8, 4));
-    TextureRegistry::clear();
-    EXPECT_TRUE(TextureRegistry::store("DRAWN", second));
-    EXPECT_EQ(TextureRegistry::get("DRAWN").getSize(), sf::Vector2u(2, 2));
-}
-
 TEST_F(TextureRegistryTest, BackgroundReloadWhileAnotherThreadLooksUp) {
     picture("gauges/map.png", 2);
     ASSERT_TRUE(TextureRegistry::load("CP60_HSI", "gauges/map.png", true, true, true));
