@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr std::uint32_t toBit = 0x1;             // hsiBits
-constexpr std::uint32_t warningBit = 0x2;        // hsiBits
-constexpr std::uint32_t auxBit = 0x40;           // hsiBits
-constexpr std::uint32_t glideslopeBit = 0x80;    // hsiBits
-constexpr std::uint32_t localizerBit = 0x100;    // hsiBits
-constexpr std::uint32_t hsiOffBit = 0x200;       // hsiBits
-constexpr std::uint32_t fromBit = 0x10000;       // hsiBits
-constexpr std::uint32_t gearDownBit = 0x10000;   // lightBits3
+constexpr std::uint32_t toBit = 0x1;           // hsiBits
+constexpr std::uint32_t warningBit = 0x2;      // hsiBits
+constexpr std::uint32_t auxBit = 0x40;         // hsiBits
+constexpr std::uint32_t glideslopeBit = 0x80;  // hsiBits
+constexpr std::uint32_t localizerBit = 0x100;  // hsiBits
+constexpr std::uint32_t hsiOffBit = 0x200;     // hsiBits
+constexpr std::uint32_t fromBit = 0x10000;     // hsiBits
+constexpr std::uint32_t gearDownBit = 0x10000; // lightBits3
 
 const sf::Color green(0, 255, 0);
 const sf::Color cyan(0, 255, 255);
@@ -190,7 +190,8 @@ void FlightPage::build(CenterPedestal60& display) {
     compassOverlay.states.texture = &hsi;
     setQuadPositions(compassOverlay.quad, hsiCentre - sf::Vector2f(240 * u, 240 * u), {480 * u, 480 * u});
     setQuadTexCoords(compassOverlay.quad, {0, 512, 512, 512});
-    setQuadPositions(warningFlag.quad, hsiCentre - sf::Vector2f(15.5f * u, 7.5f * u + 20 * sy), {31 * u, 15 * u});
+    setQuadPositions(warningFlag.quad, hsiCentre - sf::Vector2f(15.5f * u, 7.5f * u + 20 * sy),
+                     {31 * u, 15 * u});
     for (std::size_t i = 0; i < warningFlag.quad.getVertexCount(); ++i) {
         warningFlag.quad[i].color = sf::Color::Red;
     }
@@ -217,7 +218,8 @@ void FlightPage::build(CenterPedestal60& display) {
     altitudeThousandsPoint = altitudeAt + sf::Vector2f(13 * sx, -13 * sy);
     altitudeHundredsPoint = altitudeAt + sf::Vector2f(40 * sx, -13 * sy);
     for (std::size_t row = 0; row < altitudeTensPoints.size(); ++row) {
-        altitudeTensPoints[row] = altitudeAt + sf::Vector2f(53 * sx, (-32.0f + 16.0f * static_cast<float>(row)) * u);
+        altitudeTensPoints[row] =
+            altitudeAt + sf::Vector2f(53 * sx, (-32.0f + 16.0f * static_cast<float>(row)) * u);
     }
     secondWordPoint = hsiCentre + sf::Vector2f(50 * u, 140 * u);
     firstWordPoint = hsiCentre + sf::Vector2f(-85 * u, 140 * u);
@@ -298,10 +300,11 @@ void FlightPage::renderVviScale(const CenterPedestal60& display) {
         const char* figure;
         float x;
         float y;
-    } figures[] = {{".5", 2, 92}, {".5", 2, 162}, {"1", 10, 57}, {"1", 10, 196}, {"2", 10, 37},
-                   {"2", 10, 217}, {"4", 10, 17}, {"4", 10, 237}, {"6", 10, -2}, {"6", 10, 256}};
+    } figures[] = {{".5", 2, 92},  {".5", 2, 162}, {"1", 10, 57},  {"1", 10, 196}, {"2", 10, 37},
+                   {"2", 10, 217}, {"4", 10, 17},  {"4", 10, 237}, {"6", 10, -2},  {"6", 10, 256}};
     for (const auto& figure : figures) {
-        text.printOutlinedAt(canvas, {figure.x * sx, figure.y * sy}, 0.5f, sf::Color::White, "%s", figure.figure);
+        text.printOutlinedAt(canvas, {figure.x * sx, figure.y * sy}, 0.5f, sf::Color::White, "%s",
+                             figure.figure);
     }
     canvas.display();
     TextureRegistry::loadFromImage(vviScaleKey, canvas.getTexture().copyToImage(), true, true, true);
@@ -325,8 +328,8 @@ void FlightPage::draw(CenterPedestal60& display, KIVOWindow& target) {
     drawThickLine(target, {at.x, at.y + size.y / 2}, {at.x + size.x, at.y + size.y / 2}, 2, sf::Color::White);
 }
 
-void FlightPage::drawAttitude(CenterPedestal60& display, KIVOWindow& target, float pitchAngle, float rollAngle,
-                              bool valid) {
+void FlightPage::drawAttitude(CenterPedestal60& display, KIVOWindow& target, float pitchAngle,
+                              float rollAngle, bool valid) {
     const float sx = display.getScaleX();
     const float sy = display.getScaleY();
     const float k = 5 * sy;
@@ -451,7 +454,8 @@ void FlightPage::drawIls(CenterPedestal60& display, KIVOWindow& target) {
     }
     if ((flightData.hsiBits & glideslopeBit) == 0) {
         part.setTextureRect({0, 0, 256, 256});
-        part.setPosition(adiCentre.x, adiCentre.y - std::clamp(bounded(flightData.ilsVerticalBar) * 7000, -85.0f, 85.0f));
+        part.setPosition(adiCentre.x,
+                         adiCentre.y - std::clamp(bounded(flightData.ilsVerticalBar) * 7000, -85.0f, 85.0f));
         target.draw(part);
     }
     if ((flightData.hsiBits & localizerBit) == 0) {
@@ -662,8 +666,8 @@ void FlightPage::drawFlightHsi(CenterPedestal60& display, KIVOWindow& target, bo
         toFlag.setFillColor(sf::Color::White);
         fromFlag.setFillColor(sf::Color::White);
     } else {
-        for (sf::RectangleShape* part : {&headingMarker, &bearingPointer, &courseArrow, &deviationBar, &toFlag,
-                                         &fromFlag}) {
+        for (sf::RectangleShape* part :
+             {&headingMarker, &bearingPointer, &courseArrow, &deviationBar, &toFlag, &fromFlag}) {
             part->setFillColor(nightColour);
         }
     }
@@ -680,7 +684,8 @@ void FlightPage::drawFlightHsi(CenterPedestal60& display, KIVOWindow& target, bo
     target.draw(courseArrow);
     if (bounded(flightData.deviationLimit) != 0) {
         const float u = display.getUniformScale();
-        deviationBar.setOrigin(deviationBar.getSize().x / 2 + deviationOffset(58 * u), deviationBar.getOrigin().y);
+        deviationBar.setOrigin(deviationBar.getSize().x / 2 + deviationOffset(58 * u),
+                               deviationBar.getOrigin().y);
         target.draw(deviationBar);
     }
     target.draw(compassCard);
@@ -721,9 +726,10 @@ void FlightPage::drawNavigationTexts(CenterPedestal60& display, KIVOWindow& targ
         text.setColor(colour);
         text.drawAt(target, courseText(flightData.desiredCourse), coursePoint);
         text.drawAt(target, steerpointText(flightData.currentSteerpoint), display.designPoint(45, 654));
-        text.drawAt(target,
-                    steerpointActionText(flightData.currentSteerpoint, KIVO_client::instance().dtc.steerpoints),
-                    display.designPoint(45, 674));
+        text.drawAt(
+            target,
+            steerpointActionText(flightData.currentSteerpoint, KIVO_client::instance().dtc.steerpoints),
+            display.designPoint(45, 674));
     } else {
         distancePoint = display.designPoint(415, 474);
         colour = cyan;

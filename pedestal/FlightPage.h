@@ -40,8 +40,8 @@ private:
     void drawAttitude(CenterPedestal60& display, KIVOWindow& target, float pitchAngle, float rollAngle,
                       bool valid);
     void drawFlightPathMarker(CenterPedestal60& display, KIVOWindow& target);
-    void drawGearBracket(CenterPedestal60& display, KIVOWindow& target, sf::Vector2f foot, sf::Vector2f normal,
-                         float rollAngle);
+    void drawGearBracket(CenterPedestal60& display, KIVOWindow& target, sf::Vector2f foot,
+                         sf::Vector2f normal, float rollAngle);
     void drawRollScale(KIVOWindow& target, float rollAngle);
     void drawIls(CenterPedestal60& display, KIVOWindow& target);
     void drawAttitudeFlags(CenterPedestal60& display, KIVOWindow& target);

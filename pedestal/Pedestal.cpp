@@ -1,5 +1,12 @@
 #include "pedestal/Pedestal.h"
 
+#include "pedestal/CenterPedestal60.h"
+#include "pedestal/FlightPage.h"
+#include "pedestal/PedestalPage.h"
 #include "runtime/GaugeFactory.h"
 
-void registerPedestal() {}
+#include <memory>
+
+void registerPedestal() {
+    registerPedestalPage(CenterPedestal60::flightPage, [] { return std::make_unique<FlightPage>(); });
+}
