@@ -575,3 +575,18 @@ void CenterPedestal60::drawMapLabels(KIVOWindow& target, sf::RectangleShape& lab
         }
     }
 }
+
+sf::Vector2f CenterPedestal60::designPoint(float x, float y) const {
+    return origin() + sf::Vector2f(x * scaleX, y * scaleY);
+}
+
+sf::Vector2f CenterPedestal60::labelAnchor(std::size_t region) const {
+    return region < labelAnchors.size() ? labelAnchors[region] : origin();
+}
+
+float CenterPedestal60::recordLoadFactor(float g) {
+    if (g > peakG) {
+        peakG = g;
+    }
+    return peakG;
+}
