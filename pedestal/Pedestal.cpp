@@ -8,5 +8,6 @@
 #include <memory>
 
 void registerPedestal() {
+    registerGaugeClass<CenterPedestal60>("CP60");
     registerPedestalPage(CenterPedestal60::flightPage, [] { return std::make_unique<FlightPage>(); });
 }

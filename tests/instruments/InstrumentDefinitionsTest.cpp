@@ -1,6 +1,7 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
 
@@ -15,6 +16,7 @@ using InstrumentDefinitions = InstrumentFixture;
 TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) {
     registerInstruments();
     registerPanels();
+    registerPedestal();
     const struct {
         const char* section;
         const char* type;
@@ -64,7 +66,8 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"RIGHTEYEBROW", "", {500, 100}, 0},
                  {"RIGHTEYEBROW", "mlu", {500, 100}, 0},
                  {"LEFTEYEBROW", "", {160, 100}, 0},
-                 {"LEFTEYEBROW", "mlu", {343, 169}, 0}};
+                 {"LEFTEYEBROW", "mlu", {343, 169}, 0},
+                 {"CP60", "", {528, 760}, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";
