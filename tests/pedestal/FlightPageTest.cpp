@@ -30,8 +30,6 @@ protected:
                                   std::filesystem::copy_options::recursive);
         }
         TextRenderer::instance().loadFonts();
-        folder.write("gauges/CP60.xml", "<?xml version=\"1.0\"?>\n<Gauge><type name=\"default\">"
-                                        "<defaultsize>528,760</defaultsize><buttons/></type></Gauge>\n");
         flightData.powerBits = 0x2 | 0x8;
         flightData.lightBits3 = 0;
         // no ILS symbols over the probes

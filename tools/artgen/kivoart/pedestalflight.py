@@ -56,9 +56,10 @@ def _overlay(ctx):
     """Fixed marks round the turning card: lubber line, 45-degree indexes and the ownship symbol."""
     cx, cy = 256, 512 + 256
     v.colour(ctx, WHITE)
-    ctx.move_to(cx - 9, cy - 192)
-    ctx.line_to(cx + 9, cy - 192)
-    ctx.line_to(cx, cy - 172)
+    # the lubber line sits just outside the card's marks, under the heading readout
+    ctx.move_to(cx - 8, cy - 166)
+    ctx.line_to(cx + 8, cy - 166)
+    ctx.line_to(cx, cy - 152)
     ctx.close_path()
     ctx.fill()
     ctx.set_line_width(4)
@@ -359,10 +360,11 @@ ILS_LOCALIZER_SCALE = (256, 256, 256, 256)
 def cp60_adi_ils(ctx):
     """ILS symbols, each cell centred on the attitude centre at 2 units a pixel: the glideslope and
     localizer deviation bars in magenta, the glideslope dots at the right and the localizer dots below."""
+    # the localizer cell is stretched to the whole display, nearly three units a pixel upright
     v.colour(ctx, MAGENTA)
-    ctx.rectangle(128 - 48, 128 - 1.5, 96, 3)
+    ctx.rectangle(128 - 44, 128 - 1.5, 88, 3)
     ctx.fill()
-    ctx.rectangle(128 - 1.5, 256 + 128 - 48, 3, 96)
+    ctx.rectangle(128 - 1.5, 256 + 128 - 30, 3, 60)
     ctx.fill()
     v.colour(ctx, WHITE)
     ctx.set_line_width(1.5)
