@@ -132,6 +132,11 @@ struct Scene {
         }
         // the EPU lamp comes with its hydrazine and air companion
         expected += GaugeFactory::instance().hasCreator("EPULIGHTHA") ? 1 : 0;
+        // the centre pedestal display in its bezel, as the demo cockpit has it
+        windows["CP60"] = createWindow("CP60", 464, 652, false, false, true, false, false);
+        addLayoutGauge("CP60", 34, 41, 396, 570, "CP60");
+        setLayoutValue("CP60", "bezel", "true");
+        expected += GaugeFactory::instance().hasCreator("CP60") ? 1 : 0;
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
             window->background = sf::Color(47, 52, 56);

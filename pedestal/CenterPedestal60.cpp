@@ -225,6 +225,9 @@ void CenterPedestal60::draw(KIVOWindow* target) {
         fullPowerDone = false;
     } else if (!fullPower()) {
         powered = true;
+        // full power coming back after this reloads and restores the saved page, as after no power
+        mapLoaded = false;
+        fullPowerDone = false;
         if (!halfPowerDone) {
             selectPage(flightPage, false);
             halfPowerDone = true;

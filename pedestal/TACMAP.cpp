@@ -162,8 +162,18 @@ bool TACMAP::load() {
     registerPicture(ringsKey, "gauges/cp60/cp60rangerings.png", false);
 
     if (!shaderBuilt) {
+        // built once; a missing one is tried again on later loads but reported only the first time
         const std::string shaderPath = programPath("/shaders/tadmap.frag");
-        shaderBuilt = loadDisplayShader(shader, shaderPath, "Unable to create fragment shader: ", shaderPath);
+        if (shaderFailureLogged) {
+            shaderBuilt = sf::Shader::isAvailable() && shader.loadFromFile(shaderPath, sf::Shader::Fragment);
+            if (shaderBuilt) {
+                shader.setUniform("texture", sf::Shader::CurrentTexture);
+            }
+        } else {
+            shaderBuilt =
+                loadDisplayShader(shader, shaderPath, "Unable to create fragment shader: ", shaderPath);
+            shaderFailureLogged = !shaderBuilt;
+        }
         if (!shaderBuilt) {
             return false;
         }
@@ -221,7 +231,9 @@ void TACMAP::update() {
     if (!reloading || !reloadDone.load()) {
         return;
     }
-    reloadThread.join();
+    if (reloadThread.joinable()) {
+        reloadThread.join();
+    }
     reloading = false;
     std::optional<sf::Image> picture;
     {

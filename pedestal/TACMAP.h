@@ -144,6 +144,7 @@ private:
     sf::RenderStates states;
     sf::Shader shader;
     bool shaderBuilt = false;
+    bool shaderFailureLogged = false;
     bool shaderInvert = false;
     float scale = 0;
     std::array<float, zoomCount> zoomFactors{};
