@@ -195,10 +195,11 @@ def range_rings(ctx):
 
 
 def _jet(ctx, cx, cy, span, c, outline=(0, 0, 0)):
-    """A top view of a single-engine fighter, nose up: delta wing, tailplanes, fin line."""
+    """A top view of the F-16, nose up: long nose, strakes running into the cropped delta wing with its tip
+    rails, swept tailplanes and the nozzle."""
     s = span / 2.0
-    path = [(0, -1.0), (0.09, -0.72), (0.1, -0.3), (1.0, 0.22), (1.0, 0.34), (0.12, 0.28), (0.12, 0.62),
-            (0.46, 0.84), (0.46, 0.95), (0.06, 0.9), (0.0, 1.0)]
+    path = [(0, -1.0), (0.07, -0.72), (0.1, -0.46), (0.22, -0.06), (0.92, 0.24), (0.95, 0.22), (0.95, 0.4),
+            (0.16, 0.4), (0.16, 0.56), (0.56, 0.84), (0.56, 0.95), (0.12, 0.9), (0.07, 1.0), (0.0, 1.0)]
     ctx.move_to(cx, cy - s)
     for x, y in path[1:]:
         ctx.line_to(cx + x * s, cy + y * s)
