@@ -257,8 +257,9 @@ void CenterPedestal60::draw(KIVOWindow* target) {
     if (tacmap) {
         tacmap->update();
     }
-    if (powered && tacmap && tacmap->isReloading()) {
-        // the map picture decodes on its own thread; the page shows that it comes
+    showLoading = showLoading && tacmap && tacmap->isReloading();
+    if (powered && showLoading) {
+        // the map picture decodes on its own thread; the button's press is answered at once
         TextRenderer& text = TextRenderer::instance();
         text.setStyle(1, 24 * scaleY, sf::Color::White);
         text.drawInBox(*target, "LOADING", origin(), shape.getSize());
@@ -550,6 +551,7 @@ void CenterPedestal60::drawMapLabels(KIVOWindow& target, sf::RectangleShape& lab
     if (tacmap->mapShow) {
         drawLabel(target, label, 20, sideCell(96, tacmap->mapColour), false);
         if (osbPressed(20)) {
+            showLoading = true;
             tacmap->toggleOption(4);
         }
     }

@@ -136,6 +136,8 @@ private:
     bool altitudeFromPosition = false;
     bool day = true;
     bool loadedOnce = false;
+    // OSB 20 asked for the colour switch: "LOADING" stands in for the page while its picture decodes
+    bool showLoading = false;
     std::uint64_t layoutGeneration = 0;
     std::vector<sf::Vector2f> labelAnchors;
     sf::Vector2f hLabelSize;

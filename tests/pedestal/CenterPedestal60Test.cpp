@@ -1,10 +1,14 @@
 #include "pedestal/CenterPedestal60.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/TACMAP.h"
+#include "simlink/FalconInstall.h"
 
 #include "tests/instruments/InstrumentTestSupport.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -308,6 +312,46 @@ TEST_F(PedestalTest, OsbRegionsReachIntoTheBezelOrSitOnTheDisplayEdges) {
         const GaugeButton& b = display->getButtons()[c.region];
         EXPECT_EQ(sf::IntRect(b.x, b.y, b.w, b.h), c.expected);
     }
+}
+
+TEST_F(PedestalTest, OnlyTheColourButtonShowsLoadingWhileTheMapPictureDecodes) {
+    // pictures large enough that decoding them outlasts a frame
+    sf::Image picture;
+    picture.create(4096, 4096, sf::Color::Blue);
+    std::filesystem::create_directories(folder.file("gauges/cp60/maps"));
+    ASSERT_TRUE(picture.saveToFile(folder.file("gauges/cp60/maps/Test.png")));
+    ASSERT_TRUE(picture.saveToFile(folder.file("gauges/cp60/maps/TestWhite.png")));
+    std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                          std::filesystem::copy_options::recursive);
+    TextRenderer::instance().loadFonts();
+    setCurrentTheaterName("Test");
+    auto display = make("<lastpage>2</lastpage>");
+    drawAt(*display, fullPower);
+    ASSERT_NE(display->getMap(), nullptr);
+    const auto loadingInk = [&](const sf::Image& shown) {
+        return countNear(shown, {100 + 60, 50 + 170, 144, 40}, sf::Color::White, 60);
+    };
+
+    display->osbCommand(21);
+    sf::Image shown = drawAt(*display, fullPower);
+    if (display->getMap()->isReloading()) {
+        EXPECT_EQ(loadingInk(shown), 0) << "the command switches without the feedback";
+    }
+    display->getMap()->finishReload();
+
+    const GaugeButton& osb20 = display->getButtons().at(20);
+    pointer = {osb20.x + osb20.w / 2, osb20.y + osb20.h / 2};
+    leftDown = true;
+    drawAt(*display, fullPower);
+    leftDown = false;
+    shown = drawAt(*display, fullPower);
+    if (display->getMap()->isReloading()) {
+        EXPECT_GT(loadingInk(shown), 20) << "the press is answered at once";
+    }
+    display->getMap()->finishReload();
+    EXPECT_EQ(loadingInk(drawAt(*display, fullPower)), 0) << "the page once the picture is in";
+    display.reset();
+    setCurrentTheaterName("");
 }
 
 TEST_F(PedestalTest, AShortDefinitionLeavesTheMissingRegionsInert) {
