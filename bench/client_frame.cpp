@@ -20,6 +20,7 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "platform/SharedMemory.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
@@ -117,6 +118,7 @@ struct Scene {
                            {"FUELFLOW", 560, 300, 145, 126},   {"ENGINE_BLOCK", 455, 215, 250, 182}};
         registerInstruments();
         registerPanels();
+        registerPedestal();
         std::size_t expected = 6;
         for (const auto& i : instruments) {
             addLayoutGauge(i.section, i.x, i.y, i.width, i.height, "INSTRUMENTS");
@@ -172,6 +174,11 @@ struct Scene {
             addLayoutGauge(panel.section, panel.x, panel.y, panel.width, panel.height, "CONSOLE");
             expected += GaugeFactory::instance().hasCreator(panel.section) ? 1 : 0;
         }
+        // the centre pedestal display in its bezel, as the demo cockpit has it
+        windows["CP60"] = createWindow("CP60", 464, 652, false, false, true, false, false);
+        addLayoutGauge("CP60", 34, 41, 396, 570, "CP60");
+        setLayoutValue("CP60", "bezel", "true");
+        expected += GaugeFactory::instance().hasCreator("CP60") ? 1 : 0;
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
             window->background = sf::Color(47, 52, 56);

@@ -98,14 +98,7 @@ private:
 };
 
 bool loadPicture(sf::Texture& texture, const std::string& path) {
-    // Only pictures that ship under gauges/ can be overridden; a "gauges" elsewhere in the path is a name.
-    if (startsWith(path, "gauges/") || startsWith(path, "gauges\\")) {
-        const std::string custom = programPath("/gauges/CustomTextures/" + path.substr(7));
-        if (fileExists(custom)) {
-            return texture.loadFromFile(custom);
-        }
-    }
-    return texture.loadFromFile(programPath(path));
+    return texture.loadFromFile(TextureRegistry::picturePath(path));
 }
 
 } // namespace
@@ -160,6 +153,33 @@ bool TextureRegistry::loadAbsolute(const std::string& key, const std::string& pa
     prepare(fresh, !noSmooth, false, !noMipmap);
     pending.finish(&fresh);
     return true;
+}
+
+bool TextureRegistry::loadFromImage(const std::string& key, const sf::Image& image, bool noSmooth,
+                                    bool noRepeat, bool noMipmap) {
+    PendingLoad pending;
+    if (!pending.begin(key)) {
+        return true;
+    }
+    sf::Texture fresh;
+    if (!fresh.loadFromImage(image)) {
+        pending.finish(nullptr);
+        return false;
+    }
+    prepare(fresh, !noSmooth, !noRepeat, !noMipmap);
+    pending.finish(&fresh);
+    return true;
+}
+
+std::string TextureRegistry::picturePath(const std::string& path) {
+    // Only pictures that ship under gauges/ can be overridden; a "gauges" elsewhere in the path is a name.
+    if (startsWith(path, "gauges/") || startsWith(path, "gauges\\")) {
+        const std::string custom = programPath("/gauges/CustomTextures/" + path.substr(7));
+        if (fileExists(custom)) {
+            return custom;
+        }
+    }
+    return programPath(path);
 }
 
 void TextureRegistry::remove(const std::string& key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
 #include <string>
@@ -25,6 +26,12 @@ public:
     // Loads a picture from path exactly as given, without the override and never repeated; the failure text
     // is "Unable to global load <path>".
     static bool loadAbsolute(const std::string& key, const std::string& path, bool noSmooth, bool noMipmap);
+    // Stores a picture decoded elsewhere (a thread without a graphics context) under key unless key is
+    // present; call it on a thread that may make textures. False when the picture cannot become a texture.
+    static bool loadFromImage(const std::string& key, const sf::Image& image, bool noSmooth, bool noRepeat,
+                              bool noMipmap);
+    // The file that load reads for path: the override under gauges/CustomTextures/ when there is one.
+    static std::string picturePath(const std::string& path);
     // Releases the texture of key and forgets the key; an absent key changes nothing.
     static void remove(const std::string& key);
     // Releases every texture.

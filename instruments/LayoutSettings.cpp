@@ -7,13 +7,16 @@
 
 namespace {
 
+// write returns false when it found nothing to change, and then nothing is saved.
 template <typename Write> void saveSetting(std::uint64_t loadedGeneration, Write write) {
     const auto held = layoutDocument.lock();
     if (!layoutDocument.loaded() || layoutDocument.generation() != loadedGeneration ||
         layoutFileName.empty()) {
         return;
     }
-    write();
+    if (!write()) {
+        return;
+    }
     const std::string path = programPath("/layouts/" + layoutFileName);
     if (!layoutDocument.save(path)) {
         writeLog(LogClient, "Unable to save the layout " + path);
@@ -24,10 +27,28 @@ template <typename Write> void saveSetting(std::uint64_t loadedGeneration, Write
 
 void saveExistingLayoutSetting(std::uint64_t loadedGeneration, const std::string& section,
                                const std::string& key, const std::string& text) {
-    saveSetting(loadedGeneration, [&] { setExistingLayoutValue(section, key, text); });
+    saveSetting(loadedGeneration, [&] {
+        setExistingLayoutValue(section, key, text);
+        return true;
+    });
 }
 
 void saveLayoutSetting(std::uint64_t loadedGeneration, const std::string& section, const std::string& key,
                        const std::string& text) {
-    saveSetting(loadedGeneration, [&] { setLayoutValue(section, key, text); });
+    saveSetting(loadedGeneration, [&] {
+        setLayoutValue(section, key, text);
+        return true;
+    });
+}
+
+void saveLayoutSection(std::uint64_t loadedGeneration, const std::string& section,
+                       const std::function<void(tinyxml2::XMLElement& element)>& write) {
+    saveSetting(loadedGeneration, [&] {
+        tinyxml2::XMLElement* element = firstChildElement(&layoutDocument, section);
+        if (!element) {
+            return false;
+        }
+        write(*element);
+        return true;
+    });
 }

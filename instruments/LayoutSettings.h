@@ -1,6 +1,9 @@
 #pragma once
 
+#include <tinyxml2.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How a gauge keeps a setting of its own (a reference mark, a knob) in the layout when the display client
@@ -16,3 +19,6 @@ void saveExistingLayoutSetting(std::uint64_t loadedGeneration, const std::string
 // Sets the key of the section, adding it at the section's end when missing, then saves the layout file.
 void saveLayoutSetting(std::uint64_t loadedGeneration, const std::string& section, const std::string& key,
                        const std::string& text);
+// Runs write on the section's element, then saves the layout file; nothing when the section is missing.
+void saveLayoutSection(std::uint64_t loadedGeneration, const std::string& section,
+                       const std::function<void(tinyxml2::XMLElement& element)>& write);

@@ -14,6 +14,8 @@ public:
     bool load() override;
     // The embedded lamp's load in place of load: its own atlas, no layout section, visible and white.
     bool loadForCP60();
+    // The window the embedded lamp draws into.
+    void setWindow(KIVOWindow* target) { window = target; }
     // Draws the dark lamp and, while a marker is passed, the lit cell in its blink pattern.
     void draw(KIVOWindow* target) override;
 

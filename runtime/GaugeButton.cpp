@@ -116,6 +116,10 @@ void setRegionInput(RegionInput input) {
     frameSample = FrameSample{};
 }
 
+void sendGaugeCallback(const std::string& name) {
+    regionInput.send(name);
+}
+
 RegionInputFrame::RegionInputFrame() {
     if (frameSample.active) {
         return;

@@ -28,6 +28,9 @@ struct RegionInput {
 // its stored time belongs to the previous clock.
 void setRegionInput(RegionInput input);
 
+// Sends a simulator callback the way the regions send theirs, for a gauge's own actions behind a click.
+void sendGaugeCallback(const std::string& name);
+
 // While one lives, every clickable region reads one sample of the input: the left button read once when it
 // began, and each pointer position read when first asked, so that a frame asks the X server once however
 // many regions it tests. Moving the pointer drops the sampled positions. Without one, regions read their

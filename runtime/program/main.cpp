@@ -5,6 +5,7 @@
 #include "foundation/Locale.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     registerDisplayGauges();
     registerInstruments();
     registerPanels();
+    registerPedestal();
     PanelRun::registerRunTab();
     PanelServer::registerServerTab();
     PanelGlobals::registerGlobalsTab();

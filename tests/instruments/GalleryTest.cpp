@@ -1,5 +1,6 @@
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
 
@@ -107,6 +108,7 @@ TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
     }
     registerInstruments();
     registerPanels();
+    registerPedestal();
     for (const std::string& section : GaugeFactory::sections()) {
         if (GaugeFactory::instance().hasCreator(section)) {
             EXPECT_GT(looks[section], 0) << section;

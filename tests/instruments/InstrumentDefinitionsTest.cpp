@@ -1,6 +1,7 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
 
@@ -15,6 +16,7 @@ using InstrumentDefinitions = InstrumentFixture;
 TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) {
     registerInstruments();
     registerPanels();
+    registerPedestal();
     const struct {
         const char* section;
         const char* type;
@@ -104,7 +106,8 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"TWP", "", {740, 700}, 6},
                  {"TWP", "mlu", {288, 337}, 5},
                  {"RWR", "", {300, 300}, 0},
-                 {"ATD", "", {1024, 1024}, 11}};
+                 {"ATD", "", {1024, 1024}, 11},
+                 {"CP60", "", {528, 760}, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

@@ -205,6 +205,23 @@ class SharedAtlas(unittest.TestCase):
             registry.PICTURES[:] = saved
 
 
+    def test_theater_charts_show_land_and_sea_for_every_theater(self):
+        from kivoart import theaters
+        for theater in theaters.THEATERS:
+            for suffix, sea, land in (("", theaters.SEA, theaters.LAND),
+                                      ("White", theaters.WHITE_SEA, theaters.WHITE_LAND)):
+                pic = next(p for p in kivoart.PICTURES if p.path == "gauges/cp60/maps/%s%s.png" % (theater, suffix))
+                with self.subTest(pic.path):
+                    data = pixels(self.load(pic), (0, 0, pic.width, pic.height))
+                    shares = {}
+                    for name, c in (("sea", sea), ("land", land)):
+                        bgr = bytes(round(v * 255) for v in reversed(c))
+                        shares[name] = sum(1 for i in range(0, len(data), 4 * 97) if data[i:i + 3] == bgr)
+                    samples = len(data) // (4 * 97)
+                    self.assertGreater(shares["sea"], samples * 0.05, "sea")
+                    self.assertGreater(shares["land"], samples * 0.05, "land")
+
+
 class Vocabulary(unittest.TestCase):
     def test_needle_angles_turn_clockwise_from_twelve_o_clock(self):
         for degrees, lit, dark in ((0, (50, 15), (85, 50)), (90, (85, 50), (50, 15)), (180, (50, 85), (15, 50))):

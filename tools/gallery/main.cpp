@@ -15,6 +15,7 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/Pedestal.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeDefinition.h"
 #include "runtime/GaugeFactory.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
     registerDisplayGauges();
     registerInstruments();
     registerPanels();
+    registerPedestal();
 
     const std::optional<std::vector<Shot>> shots =
         options->layout.empty() ? std::optional(defaultShots()) : layoutShots(options->layout);

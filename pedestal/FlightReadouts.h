@@ -1,0 +1,111 @@
+#pragma once
+
+// What the centre pedestal's flight page writes and where its scales stand, as plain values of the flight
+// data, so that the drawing only places them. Offsets are design units of the display, positive downwards
+// from the attitude centre; the drawing multiplies them by its vertical scale.
+
+#include "runtime/DataCartridge.h"
+#include "simlink/FlightDataRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One mark of the speed tape: a long one every 50 knots carries its value.
+struct SpeedTapeMark {
+    float offset = 0;
+    bool major = false;
+    std::string label;
+};
+
+// One mark of the altitude tape: a long one every 500 feet carries its value, the thousands large and the
+// hundreds small, or a negative value whole in the large text.
+struct AltitudeTapeMark {
+    float offset = 0;
+    bool major = false;
+    std::string thousands;
+    std::string hundreds;
+};
+
+// The speed box: tens and hundreds fixed, the units rolling by roll (0..1 of a character) downwards.
+struct SpeedDrum {
+    std::string hundredsTens;
+    std::string unitsAbove;
+    std::string units;
+    std::optional<std::string> unitsBelow;
+    float roll = 0;
+};
+
+// The altitude box: thousands and hundreds fixed, four tens rows from the highest down, rolling by roll
+// (signed fraction of a row: positive moves the rows down).
+struct AltitudeDrum {
+    std::string thousands;
+    std::string hundreds;
+    std::array<std::string, 4> tens;
+    float roll = 0;
+};
+
+// The two navigation-mode words; empty where a mode shows none.
+struct NavigationWords {
+    std::string first;
+    std::string second;
+};
+
+// The six texts below the speed and altitude tapes.
+struct AirDataTexts {
+    std::string trueAirspeed;
+    std::string groundSpeed;
+    std::string mach;
+    std::string barometric;
+    std::string radarAltitude;
+    std::string alow;
+};
+
+// A whole number of a flight value, truncated toward zero; far or undefined values read as their far end.
+int truncatedValue(float value);
+
+// Marks within 130 units of the centre, from the lowest speed up; none below 0 knots.
+std::vector<SpeedTapeMark> speedTapeMarks(float kias);
+// Marks within 130 units of the centre, from the lowest altitude up.
+std::vector<AltitudeTapeMark> altitudeTapeMarks(float altitude);
+
+SpeedDrum speedDrum(float kias);
+// Below sea level the thousands carry the minus sign and the drums count the depth, so they roll the other
+// way.
+AltitudeDrum altitudeDrum(float altitude);
+
+// The vertical-speed bar's length in design units, positive downwards (descent): 70 at 1000 feet a minute,
+// 90 at 2000, 130 at 6000 and beyond.
+float vviBarLength(float verticalSpeed);
+// The angle of attack the tape and its box show: alpha within -30..30.
+float shownAlpha(float alpha);
+// The ALOW height shown: the DED's value when it shows one, else the data cartridge's.
+std::int32_t shownAlow(std::int32_t dedAlow, std::int32_t cartridgeAlow);
+
+NavigationWords navigationWords(std::uint8_t navMode);
+// NAV modes (navMode > 1) show the steerpoint; the others the TACAN channel.
+bool showsSteerpoint(std::uint8_t navMode);
+// " STPT %2i" of the steerpoint.
+std::string steerpointText(std::int32_t steerpoint);
+// " <action>" of the cartridge's steerpoint in that slot; empty for -1 or any slot outside the table.
+std::string steerpointActionText(std::int32_t steerpoint, const std::array<DtcSteerpoint, 24>& steerpoints);
+// "TCN <channel><X|Y>".
+std::string tacanChannelText(std::int32_t channel, bool bandX);
+// "A/A" or "T/R".
+std::string tacanModeText(bool airToAir);
+// "    %03i" of the course, placed so that the course point's "CRS" follows it.
+std::string courseText(float desiredCourse);
+// "%5.1f" of the distance.
+std::string distanceText(float distanceToBeacon);
+// "%03i" of the heading.
+std::string headingText(float currentHeading);
+// "G %.1f" of the load factor.
+std::string loadFactorText(float gLoad);
+// "%.1f" of the peak load factor.
+std::string peakLoadFactorText(float peakG);
+// "%5.1f" of the shown angle of attack.
+std::string alphaText(float alpha);
+// The texts below the tapes from the record, or, when not valid, their no-data forms.
+AirDataTexts airDataTexts(const FlightDataRecord& data, bool valid, bool millibars, std::int32_t alow);

@@ -1,0 +1,13 @@
+#include "pedestal/Pedestal.h"
+
+#include "pedestal/CenterPedestal60.h"
+#include "pedestal/FlightPage.h"
+#include "pedestal/PedestalPage.h"
+#include "runtime/GaugeFactory.h"
+
+#include <memory>
+
+void registerPedestal() {
+    registerGaugeClass<CenterPedestal60>("CP60");
+    registerPedestalPage(CenterPedestal60::flightPage, [] { return std::make_unique<FlightPage>(); });
+}

@@ -1,0 +1,290 @@
+#include "pedestal/TACMAP.h"
+#include "foundation/XmlHelpers.h"
+#include "pedestal/SharedTextures.h"
+#include "simlink/FalconInstall.h"
+
+#include "tests/instruments/InstrumentTestSupport.h"
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+// A theater of the test's own with colour and white pictures of a chosen width.
+class TacmapTest : public InstrumentFixture {
+protected:
+    void SetUp() override {
+        InstrumentFixture::SetUp();
+        std::filesystem::copy(KIVO_PROGRAM_DIR "/images", folder.file("images"),
+                              std::filesystem::copy_options::recursive);
+        setCurrentTheaterName("Test");
+    }
+    void TearDown() override {
+        setCurrentTheaterName("");
+        InstrumentFixture::TearDown();
+    }
+    void writeTheater(unsigned width, unsigned height, sf::Color colour = sf::Color::Blue) {
+        sf::Image picture;
+        picture.create(width, height, colour);
+        std::filesystem::create_directories(folder.file("gauges/cp60/maps"));
+        ASSERT_TRUE(picture.saveToFile(folder.file("gauges/cp60/maps/Test.png")));
+        picture.create(width, height, sf::Color::White);
+        ASSERT_TRUE(picture.saveToFile(folder.file("gauges/cp60/maps/TestWhite.png")));
+    }
+    static TACMAP makeMap() { return TACMAP({512, 512}, {10, 20}); }
+
+    MessageRecorder boxes;
+};
+
+TEST_F(TacmapTest, ZoomFactorsFollowThePictureWidthAndRangesFollowTheIndex) {
+    const float base[] = {2.3809524f, 1.1904762f, 0.5952381f, 0.29761904f, 0.14880952f, 0.07440476f};
+    for (const unsigned width : {2048u, 4096u}) {
+        SCOPED_TRACE(width);
+        TextureRegistry::clear();
+        writeTheater(width, 64);
+        TACMAP map = makeMap();
+        ASSERT_TRUE(map.load());
+        ASSERT_TRUE(map.load());
+        EXPECT_TRUE(map.isReady());
+        for (int i = 0; i < TACMAP::zoomCount; ++i) {
+            EXPECT_FLOAT_EQ(map.getZoomFactors()[i], base[i] * static_cast<float>(width) / 2048);
+        }
+    }
+    TACMAP map = makeMap();
+    const struct {
+        int zoom;
+        int range;
+    } ranges[] = {{0, 160}, {1, 80}, {2, 40}, {3, 20}, {4, 10}, {5, 5}, {6, 0}, {-1, 0}};
+    for (const auto& r : ranges) {
+        map.mapZoom = r.zoom;
+        EXPECT_EQ(map.rangeForZoom(), r.range) << r.zoom;
+    }
+    map.mapZoom = 5;
+    map.zoomIn();
+    EXPECT_EQ(map.mapZoom, 5);
+    map.mapZoom = 0;
+    map.zoomOut();
+    EXPECT_EQ(map.mapZoom, 0);
+    map.zoomIn();
+    EXPECT_EQ(map.mapZoom, 1);
+}
+
+TEST_F(TacmapTest, ProjectsFeetAndTheBullseyeGridOntoThePicture) {
+    writeTheater(2048, 1024);
+    TACMAP map = makeMap();
+    ASSERT_TRUE(map.load());
+    const struct {
+        float east, north;
+        sf::Vector2f expected;
+    } points[] = {
+        {0, 0, {10, 1044}}, {3358700, 3358700, {2058, 20}}, {3358700 / 2.0f, 3358700 / 4.0f, {1034, 788}}};
+    for (const auto& p : points) {
+        const sf::Vector2f at = map.toMap(p.east, p.north);
+        EXPECT_NEAR(at.x, p.expected.x, 0.01f);
+        EXPECT_NEAR(at.y, p.expected.y, 0.01f);
+    }
+    EXPECT_NEAR(map.feetToMap(3358700 / 2.0f), 1024, 0.01f);
+    const sf::Vector2f bullseye = map.bullseyeToMap(512, 256);
+    EXPECT_NEAR(bullseye.x, 1034, 0.01f);
+    EXPECT_NEAR(bullseye.y, 788, 0.01f);
+    map.mapZoom = 2;
+    EXPECT_NEAR(map.navMilesToWindow(10), 10 * 3.72f / 0.5952381f, 0.01f);
+}
+
+TEST_F(TacmapTest, APictureThatDidNotLoadKeepsUsableZoomFactorsAndPlacesNothingByZero) {
+    TACMAP map = makeMap();
+    EXPECT_TRUE(map.load());
+    EXPECT_EQ(map.getMapSize(), sf::Vector2f(0, 0));
+    EXPECT_FLOAT_EQ(map.getZoomFactors()[0], 2.3809524f);
+    map.mapZoom = 99;
+    EXPECT_TRUE(std::isfinite(map.navMilesToWindow(10)));
+    EXPECT_EQ(map.toMap(1000, 1000), sf::Vector2f(10, 20));
+    EXPECT_EQ(map.feetToMap(1000), 0);
+    EXPECT_NE(clientLog().find("Unable to load gauges/cp60/maps/Test.png"), std::string::npos);
+}
+
+TEST_F(TacmapTest, TheaterNameBecomesAPlainFileNameOrNoPathAtAll) {
+    EXPECT_EQ(TACMAP::picturePath("Korea KTO", true), "gauges/cp60/maps/Korea KTO.png");
+    EXPECT_EQ(TACMAP::picturePath("Korea KTO", false), "gauges/cp60/maps/Korea KTOWhite.png");
+    for (const std::string& bad :
+         std::vector<std::string>{"", "..", "../../conf/KIVO64", "a/b", "a\\b", std::string("a\0b", 3)}) {
+        EXPECT_FALSE(TACMAP::picturePath(bad, true)) << bad;
+    }
+    setCurrentTheaterName("../../conf/KIVO64");
+    TACMAP map = makeMap();
+    EXPECT_FALSE(map.load());
+    EXPECT_FALSE(map.isReady());
+    EXPECT_TRUE(map.getMapKey().empty());
+    setCurrentTheaterName("");
+    EXPECT_FALSE(map.load());
+    EXPECT_FALSE(map.isReady());
+}
+
+TEST_F(TacmapTest, SavedOptionsRoundTripInTheirOrderAndAZoomOutOfRangeIsClamped) {
+    setLayout("<CP60><savedConfig/></CP60>");
+    tinyxml2::XMLElement* saved =
+        firstChildElement(firstChildElement(&layoutDocument, "CP60"), "savedConfig");
+    TACMAP first = makeMap();
+    first.mapZoom = 4;
+    first.mapNorthUp = false;
+    first.mapShowPPT = true;
+    first.mapInvert = true;
+    first.mapColour = false;
+    first.mapShow = true;
+    first.mapShowBE = false;
+    first.mapShowLines = false;
+    first.mapShowStpt = true;
+    first.saveOptions(saved);
+    std::string order;
+    for (const tinyxml2::XMLElement* child = saved->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        order += std::string(child->Name()) + "=" + elementText(child) + " ";
+    }
+    EXPECT_EQ(order, "mapZoom=4 mapNorthUp=false mapShowPPT=true mapInvert=true mapColour=false mapShow=true "
+                     "mapShowBE=false mapShowLines=false mapShowStpt=true ");
+
+    TACMAP second = makeMap();
+    second.loadOptions(saved);
+    EXPECT_EQ(second.mapZoom, 4);
+    EXPECT_EQ(std::tie(second.mapNorthUp, second.mapShowPPT, second.mapInvert, second.mapColour,
+                       second.mapShow, second.mapShowBE, second.mapShowLines, second.mapShowStpt),
+              std::make_tuple(false, true, true, false, true, false, false, true));
+    EXPECT_EQ(second.foreground, sf::Color::Black) << "the white chart takes black symbols";
+
+    const struct {
+        const char* zoom;
+        int expected;
+    } zooms[] = {{"3", 3}, {"9", 5}, {"-2", 0}};
+    for (const auto& z : zooms) {
+        setLayout(std::string("<CP60><savedConfig><mapZoom>") + z.zoom + "</mapZoom></savedConfig></CP60>");
+        TACMAP map = makeMap();
+        map.loadOptions(firstChildElement(firstChildElement(&layoutDocument, "CP60"), "savedConfig"));
+        EXPECT_EQ(map.mapZoom, z.expected) << z.zoom;
+        EXPECT_FALSE(map.mapNorthUp || map.mapShowPPT || map.mapInvert || map.mapColour || map.mapShow ||
+                     map.mapShowBE || map.mapShowLines || map.mapShowStpt);
+    }
+
+    setLayout("<CP60><savedConfig><mapNorthUp>false</mapNorthUp></savedConfig></CP60>");
+    TACMAP presets = makeMap();
+    presets.loadOptions(firstChildElement(firstChildElement(&layoutDocument, "CP60"), "savedConfig"));
+    EXPECT_TRUE(presets.mapNorthUp) << "without a readable mapZoom the presets stay";
+}
+
+TEST_F(TacmapTest, InvertOnTheColourPictureIsKeptButNeitherShownNorSaved) {
+    writeTheater(2048, 64);
+    setLayout("<CP60><savedConfig/></CP60>");
+    tinyxml2::XMLElement* saved =
+        firstChildElement(firstChildElement(&layoutDocument, "CP60"), "savedConfig");
+    TACMAP map = makeMap();
+    ASSERT_TRUE(map.load());
+    map.setInvert(true);
+    EXPECT_TRUE(map.mapInvert);
+    EXPECT_FALSE(map.isShaderInverted());
+    map.toggleOption(3);
+    EXPECT_TRUE(map.mapInvert) << "option 3 changes nothing on the colour picture";
+    map.saveOptions(saved);
+    EXPECT_EQ(getChildText(saved, "mapInvert"), "false");
+}
+
+TEST_F(TacmapTest, ColourSwitchDecodesOffTheFrameThreadAndInstallsOnIt) {
+    writeTheater(2048, 64);
+    TACMAP map = makeMap();
+    ASSERT_TRUE(map.load());
+    const std::string colourKey = map.getMapKey();
+    map.toggleOption(4);
+    EXPECT_FALSE(map.mapColour);
+    EXPECT_EQ(map.getMapPath(), "gauges/cp60/maps/TestWhite.png");
+    EXPECT_EQ(map.foreground, sf::Color::Black);
+    EXPECT_NE(map.getMapKey(), colourKey) << "each picture has a key of its own";
+    EXPECT_FALSE(map.isReady()) << "no picture to draw while it decodes";
+    EXPECT_FALSE(TextureRegistry::contains(colourKey)) << "the last holder let the colour picture go";
+    map.finishReload();
+    EXPECT_TRUE(map.isReady());
+    EXPECT_EQ(getTexture(map.getMapKey()).getSize(), sf::Vector2u(2048, 64));
+    EXPECT_EQ(getTexture(map.getMapKey()).copyToImage().getPixel(5, 5), sf::Color::White);
+
+    map.toggleOption(4);
+    EXPECT_EQ(map.getMapPath(), "gauges/cp60/maps/Test.png");
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (map.isReloading() && std::chrono::steady_clock::now() < deadline) {
+        map.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(map.isReady());
+    EXPECT_EQ(getTexture(map.getMapKey()).copyToImage().getPixel(5, 5), sf::Color::Blue);
+}
+
+TEST_F(TacmapTest, AMapDeletedWhileItsPictureDecodesWaitsForIt) {
+    writeTheater(2048, 2048);
+    for (int i = 0; i < 3; ++i) {
+        auto map = std::make_unique<TACMAP>(sf::Vector2f(512, 512), sf::Vector2f(0, 0));
+        ASSERT_TRUE(map->load());
+        map->toggleOption(4);
+        map.reset();
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(TacmapTest, TexturesSharedWithAnotherUserStayUntilTheLastOneGoes) {
+    writeTheater(2048, 64);
+    holdTextureKey("LINE_DASHED");
+    auto first = std::make_unique<TACMAP>(sf::Vector2f(512, 512), sf::Vector2f(0, 0));
+    auto second = std::make_unique<TACMAP>(sf::Vector2f(436, 436), sf::Vector2f(0, 0));
+    ASSERT_TRUE(first->load());
+    ASSERT_TRUE(second->load());
+    const std::string mapKey = first->getMapKey();
+    first.reset();
+    for (const std::string& key : {mapKey, std::string("LINE_DASHED"), std::string("TACMAP_RINGS")}) {
+        EXPECT_TRUE(TextureRegistry::contains(key)) << key;
+    }
+    EXPECT_EQ(getTexture(mapKey).getSize().x, 2048u);
+    second.reset();
+    EXPECT_FALSE(TextureRegistry::contains(mapKey));
+    EXPECT_FALSE(TextureRegistry::contains("TACMAP_RINGS"));
+    EXPECT_TRUE(TextureRegistry::contains("LINE_DASHED")) << "the display still draws it";
+    releaseTextureKey("LINE_DASHED");
+    EXPECT_FALSE(TextureRegistry::contains("LINE_DASHED"));
+}
+
+TEST_F(TacmapTest, TheShaderIsBuiltOnceAndAMissingOneIsLoggedOnce) {
+    writeTheater(2048, 64);
+    std::filesystem::rename(folder.file("shaders/tadmap.frag"), folder.file("shaders/tadmap.frag.away"));
+    TACMAP map = makeMap();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(map.load());
+    }
+    const std::string log = clientLog();
+    const std::string failure = "Unable to create fragment shader: " + folder.file("shaders/tadmap.frag");
+    ASSERT_NE(log.find(failure), std::string::npos);
+    EXPECT_EQ(log.find(failure, log.find(failure) + 1), std::string::npos);
+
+    std::filesystem::rename(folder.file("shaders/tadmap.frag.away"), folder.file("shaders/tadmap.frag"));
+    EXPECT_TRUE(map.load());
+    std::filesystem::remove(folder.file("shaders/tadmap.frag"));
+    EXPECT_TRUE(map.load()) << "a built shader is not read again";
+}
+
+TEST(TacmapActions, NamesAndColoursByTheActionByte) {
+    const struct {
+        int id;
+        const char* name;
+        sf::Color colour;
+    } actions[] = {
+        {0, "NAV", sf::Color::White},   {1, "TakeOff", sf::Color::Green}, {7, "Land", sf::Color::Yellow},
+        {14, "GNDStk", sf::Color::Red}, {18, "Bomb", sf::Color::Red},     {19, "SEAD", sf::Color::White},
+        {26, "JAM", sf::Color::White},  {27, "", sf::Color::White},       {255, "---", sf::Color::Red},
+        {-1, "---", sf::Color::Red},    {256, "NAV", sf::Color::White},   {-128, "", sf::Color::White}};
+    for (const auto& a : actions) {
+        EXPECT_EQ(actionName(a.id), a.name) << a.id;
+        EXPECT_EQ(actionColour(a.id), a.colour) << a.id;
+    }
+}
+
+} // namespace
