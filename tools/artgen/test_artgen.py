@@ -91,7 +91,7 @@ class GeneratedPictures(unittest.TestCase):
 
     def test_bezel_openings_are_clear_inside_a_solid_frame(self):
         bezels = [pic for pic in kivoart.PICTURES if pic.clear]
-        self.assertEqual(len(bezels), 5)
+        self.assertEqual(len(bezels), 6)
         for pic in bezels:
             for name, (x, y, w, h) in pic.clear.items():
                 with self.subTest(pic.path, opening=name):
@@ -183,6 +183,23 @@ class GeneratedPictures(unittest.TestCase):
                 self.assertEqual(pixels(surface, (0, border, 28, 1)), bare)
                 self.assertEqual(pixels(surface, (0, (border - 1) % pic.height, 28, 1)), bare)
 
+    def test_theater_charts_show_land_and_sea_for_every_theater(self):
+        from kivoart import theaters
+        for theater in theaters.THEATERS:
+            for suffix, sea, land in (("", theaters.SEA, theaters.LAND),
+                                      ("White", theaters.WHITE_SEA, theaters.WHITE_LAND)):
+                pic = next(p for p in kivoart.PICTURES if p.path == "gauges/cp60/maps/%s%s.png" % (theater, suffix))
+                with self.subTest(pic.path):
+                    data = pixels(self.load(pic), (0, 0, pic.width, pic.height))
+                    shares = {}
+                    for name, c in (("sea", sea), ("land", land)):
+                        bgr = bytes(round(v * 255) for v in reversed(c))
+                        shares[name] = sum(1 for i in range(0, len(data), 4 * 97) if data[i:i + 3] == bgr)
+                    samples = len(data) // (4 * 97)
+                    self.assertGreater(shares["sea"], samples * 0.05, "sea")
+                    self.assertGreater(shares["land"], samples * 0.05, "land")
+
+
 class SharedAtlas(unittest.TestCase):
     def test_painters_of_one_path_fill_one_picture_and_must_agree_on_its_size(self):
         from kivoart import registry
@@ -203,23 +220,6 @@ class SharedAtlas(unittest.TestCase):
                 registry.picture("test/shared.png", 20, 10, cells={"left": (0, 0, 5, 5)})(lambda ctx: None)
         finally:
             registry.PICTURES[:] = saved
-
-
-    def test_theater_charts_show_land_and_sea_for_every_theater(self):
-        from kivoart import theaters
-        for theater in theaters.THEATERS:
-            for suffix, sea, land in (("", theaters.SEA, theaters.LAND),
-                                      ("White", theaters.WHITE_SEA, theaters.WHITE_LAND)):
-                pic = next(p for p in kivoart.PICTURES if p.path == "gauges/cp60/maps/%s%s.png" % (theater, suffix))
-                with self.subTest(pic.path):
-                    data = pixels(self.load(pic), (0, 0, pic.width, pic.height))
-                    shares = {}
-                    for name, c in (("sea", sea), ("land", land)):
-                        bgr = bytes(round(v * 255) for v in reversed(c))
-                        shares[name] = sum(1 for i in range(0, len(data), 4 * 97) if data[i:i + 3] == bgr)
-                    samples = len(data) // (4 * 97)
-                    self.assertGreater(shares["sea"], samples * 0.05, "sea")
-                    self.assertGreater(shares["land"], samples * 0.05, "land")
 
 
 class Vocabulary(unittest.TestCase):
