@@ -48,19 +48,6 @@ std::string fixture(const std::string& name) {
     return readFile(std::string(KIVO_TEST_FIXTURES) + "/runtab/" + name);
 }
 
-// Runs the event loop until ready holds; false after ten seconds.
-bool processUntil(const std::function<bool()>& ready) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);

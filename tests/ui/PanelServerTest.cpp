@@ -37,18 +37,6 @@ std::string fixture(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-bool processUntil(const std::function<bool()>& ready) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 // The Server tab in a configuration window of its own, over a temporary program folder holding the template
 // configuration and a simulator installation whose falcon bms.cfg each test writes.
 class ServerTab : public ::testing::Test {

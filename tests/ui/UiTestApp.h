@@ -3,8 +3,13 @@
 #include "foundation/Locale.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 // The one QApplication of the test program, made on first use; widgets render off screen unless the caller
 // chose a platform.
@@ -20,4 +25,17 @@ inline QApplication& uiTestApp() {
     static QApplication* app = new QApplication(argc, argv);
     useCNumberFormat();
     return *app;
+}
+
+// Runs the event loop until ready holds; false after ten seconds.
+inline bool processUntil(const std::function<bool()>& ready) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
