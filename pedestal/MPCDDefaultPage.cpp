@@ -202,7 +202,8 @@ void MPCDDefaultPage::drawAdi(sf::RenderTarget& target, sf::Vector2f centre, sf:
     ball.setRotation(-flightData.roll);
     ball.setFillColor(colour);
     ball.setTexture(&getTexture("MPCD_ADI_BALL"));
-    ball.setTextureRect({0, 363 - static_cast<int>(-5 * flightData.pitch), 150, 300});
+    // 5 picture rows a degree; climbing moves the window up the picture towards the sky
+    ball.setTextureRect({0, 363 - static_cast<int>(5 * flightData.pitch), 150, 300});
     drawPictureShape(target, ball);
 
     const float altitude = flightData.baroAltitude;
