@@ -5,8 +5,10 @@ The display is a 436-unit square; the bezel lays it at (73, 83) and its keys are
 gauges/MPCD.xml moved by that corner. The ADI pictures are drawn white: the display tints them green."""
 
 import math
-import xml.etree.ElementTree as ET
+
+import cairo
 import os
+import xml.etree.ElementTree as ET
 
 from .registry import picture
 from .vocabulary import (F18_KEY, F18_PANEL, MARKING, bank_scale, colour, push_button, rocker, rounded_rect,
@@ -38,7 +40,7 @@ LEGENDS = {"MPCD_PB9": ("A/P",), "MPCD_PB10": ("A/P",), "MPCD_PB13": ("MENU",), 
 def mpcd_bezel(ctx):
     """A matte black frame with a recessed lip round the glass, five keys a side, the brightness and
     contrast rockers at the top corners and four screws."""
-    ctx.set_fill_rule(1)  # even-odd: the opening stays clear
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
     rounded_rect(ctx, (0, 0, BEZEL_W, BEZEL_H), 26)
     ctx.rectangle(*OPENING)
     colour(ctx, F18_PANEL)
@@ -48,7 +50,7 @@ def mpcd_bezel(ctx):
     ctx.rectangle(*OPENING)
     colour(ctx, shade(F18_PANEL, 0.45))
     ctx.fill()
-    ctx.set_fill_rule(0)
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
     rounded_rect(ctx, (1.5, 1.5, BEZEL_W - 3, BEZEL_H - 3), 25)
     colour(ctx, shade(F18_PANEL, 1.9), 0.7)
     ctx.set_line_width(2)
@@ -70,6 +72,16 @@ def mpcd_bezel(ctx):
         rx, ry, rw, rh = rockers[right]
         rocker(ctx, (lx + 4, ly + 4, rx + rw - lx - 8, lh - 8), "", "", vertical=False, face=F18_KEY)
         text(ctx, label, (lx + rx + rw) / 2.0, ly + lh + 7, 9, MARKING)
+    # light falling from the upper left across the frame and its keys
+    ctx.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+    rounded_rect(ctx, (0, 0, BEZEL_W, BEZEL_H), 26)
+    ctx.rectangle(*OPENING)
+    light = cairo.LinearGradient(0, 0, BEZEL_W, BEZEL_H)
+    light.add_color_stop_rgba(0, 1, 1, 1, 0.10)
+    light.add_color_stop_rgba(1, 0, 0, 0, 0.25)
+    ctx.set_source(light)
+    ctx.fill()
+    ctx.set_fill_rule(cairo.FILL_RULE_WINDING)
     for sx, sy in ((20, 72), (BEZEL_W - 20, 72), (16, BEZEL_H - 16), (BEZEL_W - 16, BEZEL_H - 16)):
         screw(ctx, sx, sy, 7)
 
