@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -387,6 +388,34 @@ sf::Vector2f TACMAP::bullseyeToMap(float gridX, float gridY) const {
 
 float TACMAP::navMilesToWindow(float miles) const {
     return miles * mapPixelsPerMile / zoomFactors[static_cast<std::size_t>(zoomIndex())];
+}
+
+int lineCircleIntersections(sf::Vector2f point, sf::Vector2f a, sf::Vector2f b, sf::Vector2f centre,
+                            float radius, sf::Vector2f& out1, sf::Vector2f& out2) {
+    const sf::Vector2f fromCentre = point - centre;
+    if (fromCentre.x * fromCentre.x + fromCentre.y * fromCentre.y > radius * radius) {
+        return 0;
+    }
+    const sf::Vector2f d = b - a;
+    const float length = d.x * d.x + d.y * d.y;
+    // a map of no size gives a line of no length, which has no direction to cross along
+    if (length <= 0) {
+        return 0;
+    }
+    const sf::Vector2f m = centre - a;
+    const float t0 = (m.x * d.x + m.y * d.y) / length;
+    const float q = (m.x * m.x + m.y * m.y - radius * radius) / length;
+    const float discriminant = t0 * t0 - q;
+    if (discriminant < 0) {
+        return 0;
+    }
+    const float w = std::sqrt(discriminant);
+    out1 = a + (t0 - w) * d;
+    if (discriminant == 0) {
+        return 1;
+    }
+    out2 = a + (t0 + w) * d;
+    return 2;
 }
 
 std::string actionName(int id) {

@@ -169,6 +169,10 @@ private:
     bool reloading = false;
 };
 
+// Where the line through a and b crosses the circle about centre of radius, for a point within the circle:
+// 0 when point lies outside it, the line misses it or a and b coincide; 1 for a tangent (out1); else 2.
+int lineCircleIntersections(sf::Vector2f point, sf::Vector2f a, sf::Vector2f b, sf::Vector2f centre,
+                            float radius, sf::Vector2f& out1, sf::Vector2f& out2);
 // The steerpoint action's text; the low 8 bits of id as a signed byte.
 std::string actionName(int id);
 // The steerpoint action's colour.

@@ -288,3 +288,36 @@ TEST(TacmapActions, NamesAndColoursByTheActionByte) {
 }
 
 } // namespace
+
+TEST(TacmapCourseLine, LineCircleIntersectionsByCase) {
+    struct Case {
+        const char* what;
+        sf::Vector2f point, a, b;
+        float radius;
+        int count;
+        sf::Vector2f first, second;
+    };
+    const Case cases[] = {
+        {"through the centre", {0, 0}, {-20, 0}, {20, 0}, 10, 2, {-10, 0}, {10, 0}},
+        {"off the centre", {0, 6}, {-20, 6}, {20, 6}, 10, 2, {-8, 6}, {8, 6}},
+        {"reversed ends", {0, 0}, {0, 20}, {0, -20}, 10, 2, {0, 10}, {0, -10}},
+        {"tangent", {0, 10}, {-20, 10}, {20, 10}, 10, 1, {0, 10}, {}},
+        {"point outside the circle", {0, 11}, {-20, 11}, {20, 11}, 10, 0, {}, {}},
+        {"line misses from a point inside", {0, 0}, {-20, 12}, {20, 12}, 10, 0, {}, {}},
+        {"ends coincide (a map of no size)", {0, 0}, {0, 0}, {0, 0}, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sf::Vector2f out1{-99, -99};
+        sf::Vector2f out2{-99, -99};
+        ASSERT_EQ(lineCircleIntersections(c.point, c.a, c.b, {0, 0}, c.radius, out1, out2), c.count);
+        if (c.count >= 1) {
+            EXPECT_NEAR(out1.x, c.first.x, 1e-4);
+            EXPECT_NEAR(out1.y, c.first.y, 1e-4);
+        }
+        if (c.count == 2) {
+            EXPECT_NEAR(out2.x, c.second.x, 1e-4);
+            EXPECT_NEAR(out2.y, c.second.y, 1e-4);
+        }
+    }
+}
