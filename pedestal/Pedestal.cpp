@@ -2,6 +2,7 @@
 
 #include "pedestal/CenterPedestal60.h"
 #include "pedestal/FlightPage.h"
+#include "pedestal/MapPage.h"
 #include "pedestal/PedestalPage.h"
 #include "runtime/GaugeFactory.h"
 
@@ -10,4 +11,5 @@
 void registerPedestal() {
     registerGaugeClass<CenterPedestal60>("CP60");
     registerPedestalPage(CenterPedestal60::flightPage, [] { return std::make_unique<FlightPage>(); });
+    registerPedestalPage(CenterPedestal60::mapPage, [] { return std::make_unique<MapPage>(); });
 }

@@ -1,19 +1,25 @@
 #include "pedestal/TACMAP.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/Drawing.h"
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
+#include "foundation/Ring.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/SharedTextures.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
+#include "simlink/FlightDataRecord.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -26,6 +32,13 @@ constexpr std::array<float, TACMAP::zoomCount> bullseyeRings = {111.6f, 223.2f, 
                                                                 446.4f, 558.0f, 669.6f};
 // Map pixels per nautical mile on a 2048-pixel-wide picture.
 constexpr float mapPixelsPerMile = 3.72f;
+
+constexpr std::uint32_t noPowerBit = 0x200000;  // lightBits3
+constexpr std::uint32_t emergencyBusBit = 0x2;  // powerBits
+constexpr std::uint32_t pictureOnlyBit = 0x200; // hsiBits
+constexpr std::uint8_t landAction = 7;
+constexpr std::size_t pointsPerLine = 5;
+constexpr float spokeLength = 744;
 
 constexpr const char* ringsKey = "TACMAP_RINGS";
 constexpr const char* dashedLineKey = "LINE_DASHED";
@@ -50,6 +63,13 @@ constexpr std::array<MapPicture, 7> symbolPictures = {{
 // The keys the saved form holds, in their written order (mapZoom first).
 constexpr std::array<const char*, 8> savedFlags = {"mapNorthUp", "mapShowPPT", "mapInvert",    "mapColour",
                                                    "mapShow",    "mapShowBE",  "mapShowLines", "mapShowStpt"};
+
+constexpr float degreesToRadians = 3.1415927f / 180;
+
+// Text of a fixed-size field the network filled, which need not hold its terminator.
+template <std::size_t N> std::string boundedText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 const char* boolText(bool value) {
     return value ? "true" : "false";
@@ -388,6 +408,240 @@ sf::Vector2f TACMAP::bullseyeToMap(float gridX, float gridY) const {
 
 float TACMAP::navMilesToWindow(float miles) const {
     return miles * mapPixelsPerMile / zoomFactors[static_cast<std::size_t>(zoomIndex())];
+}
+
+sf::View TACMAP::mapView(sf::Vector2u windowSize) const {
+    sf::View result(toMap(flightData.posEast, flightData.posNorth),
+                    size * zoomFactors[static_cast<std::size_t>(zoomIndex())]);
+    if (windowSize.x > 0 && windowSize.y > 0) {
+        const auto w = static_cast<float>(windowSize.x);
+        const auto h = static_cast<float>(windowSize.y);
+        result.setViewport({position.x / w, position.y / h, size.x / w, size.y / h});
+    }
+    result.setRotation(mapNorthUp ? 0 : flightData.currentHeading);
+    return result;
+}
+
+sf::Vector2f TACMAP::screenPoint(sf::Vector2f mapPoint) const {
+    // as the window maps coordinates to pixels through the view
+    const sf::Vector2f ndc = view.getTransform().transformPoint(mapPoint);
+    const sf::FloatRect port = view.getViewport();
+    const auto w = static_cast<float>(viewWindow.x);
+    const auto h = static_cast<float>(viewWindow.y);
+    return {std::floor((ndc.x + 1) / 2 * port.width * w + port.left * w + 0.5f),
+            std::floor((1 - ndc.y) / 2 * port.height * h + port.top * h + 0.5f)};
+}
+
+void TACMAP::draw(KIVOWindow& window) {
+    if (!flightData.dataValid || (flightData.lightBits3 & noPowerBit) ||
+        !(flightData.powerBits & emergencyBusBit)) {
+        drawFilledRect(window, position, size, sf::Color::Black);
+        load();
+        return;
+    }
+    viewWindow = window.getSize();
+    view = mapView(viewWindow);
+    window.setView(view);
+
+    sf::RectangleShape picture(mapSize);
+    picture.setPosition(position);
+    const bool textured = mapShow && mapReady && !mapKey.empty() && TextureRegistry::contains(mapKey);
+    if (textured) {
+        picture.setTexture(&getTexture(mapKey));
+        picture.setTextureRect({0, 0, static_cast<int>(mapSize.x), static_cast<int>(mapSize.y)});
+    } else {
+        picture.setFillColor(sf::Color::Black);
+    }
+    window.draw(picture, textured ? states : sf::RenderStates::Default);
+
+    setClipView(window, {position.x, position.y, size.x, size.y});
+    if (!(flightData.hsiBits & pictureOnlyBit)) {
+        if (mapShowBE) {
+            drawBullseye(window);
+        }
+        if (mapShowLines) {
+            drawLines(window);
+        }
+        if (mapShowPPT) {
+            drawPpts(window);
+        }
+        if (mapShowStpt) {
+            drawSteerpoints(window);
+        }
+        const sf::Vector2f centre = position + size / 2.0f;
+        sprites[0].setPosition(centre);
+        sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
+        sprites[1].setPosition(centre);
+        sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
+        drawPictureShape(window, sprites[0]);
+        drawPictureShape(window, sprites[1]);
+    }
+    drawAttitude(window);
+    window.setView(window.getDefaultView());
+}
+
+sf::Color TACMAP::lineColour() const {
+    return mapInvert ? sf::Color(190, 190, 190) : sf::Color(32, 32, 32);
+}
+
+void TACMAP::drawBullseye(KIVOWindow& window) {
+    const sf::Color colour = lineColour();
+    const sf::Vector2f bullseye = bullseyeToMap(static_cast<float>(KIVO_client::instance().getBullseyeX()),
+                                                static_cast<float>(KIVO_client::instance().getBullseyeY()));
+    for (int degrees = 0; degrees < 180; degrees += 30) {
+        const float a = static_cast<float>(degrees) * degreesToRadians;
+        const sf::Vector2f spoke(spokeLength * std::sin(a), spokeLength * std::cos(a));
+        drawThickLine(window, screenPoint(bullseye + spoke), screenPoint(bullseye - spoke), 1, colour);
+    }
+    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
+    const sf::Vector2f centre = screenPoint(bullseye);
+    for (const float radius : ringRadii) {
+        drawRotatedCircleOutline(window, centre, radius / zoom, 1, colour,
+                                 mapNorthUp ? 0 : -flightData.currentHeading);
+    }
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, fontSizes[0], sf::Color(0, 254, 90));
+    for (int degrees = -90; degrees <= 240; degrees += 30) {
+        const float a = static_cast<float>(degrees) * degreesToRadians;
+        for (std::size_t k = 0; k < ringRadii.size(); ++k) {
+            const sf::Vector2f at = bullseye + ringRadii[k] * sf::Vector2f(std::cos(a), std::sin(a));
+            text.drawOutlinedAt(window, std::to_string(degrees + 90) + "/" + std::to_string(30 * (k + 1)),
+                                screenPoint(at), sf::Color::Black, 1);
+        }
+    }
+}
+
+void TACMAP::drawLines(KIVOWindow& window) {
+    const sf::Color colour = lineColour();
+    const auto& points = KIVO_client::instance().dtc.linePoints;
+    const auto isSet = [](const DtcLinePoint& p) { return p.x != 0 || p.y != 0; };
+    std::array<bool, std::tuple_size_v<std::decay_t<decltype(points)>>> ends{};
+    for (std::size_t first = 0; first + pointsPerLine <= points.size(); first += pointsPerLine) {
+        for (std::size_t j = first + 1; j < first + pointsPerLine; ++j) {
+            if (isSet(points[j - 1]) && isSet(points[j])) {
+                drawThickLine(window, screenPoint(toMap(points[j - 1].x, points[j - 1].y)),
+                              screenPoint(toMap(points[j].x, points[j].y)), 1, colour);
+                ends[j - 1] = true;
+                ends[j] = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (ends[i]) {
+            drawRotatedCircleOutline(window, screenPoint(toMap(points[i].x, points[i].y)), 5 * axisScale.x, 1,
+                                     colour, 0);
+        }
+    }
+}
+
+void TACMAP::drawPpts(KIVOWindow& window) {
+    const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, fontSizes[0],
+                  mapColour ? sf::Color::Cyan : (mapInvert ? sf::Color(128, 128, 128) : sf::Color::Black));
+    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
+    for (const PptMark& mark : pptMarks) {
+        const sf::Vector2f at = screenPoint({mark.x, mark.y});
+        const float radius = mark.radius / zoom;
+        sprites[2].setPosition(at);
+        drawPictureShape(window, sprites[2]);
+        drawFilledCircle(window, at, radius, sf::Color(255, 0, 0, 30), 0, sf::Color::Transparent);
+        drawInsetCircleOutline(window, at, radius, 1, sf::Color::Red);
+        // the marks outlive a new cartridge; a mark whose threat has gone keeps its circle but no name
+        const std::string name = mark.index >= 0 && static_cast<std::size_t>(mark.index) < ppts.size()
+                                     ? boundedText(ppts[static_cast<std::size_t>(mark.index)].name)
+                                     : std::string();
+        text.printOutlinedAt(window, {at.x - 34 * axisScale.x, at.y + 10 * axisScale.y}, 1, sf::Color::Black,
+                             "%i/%s", mark.index + 56, name.c_str());
+    }
+}
+
+std::optional<sf::Vector2f> TACMAP::drawSteerpoints(KIVOWindow& window) {
+    const auto& steerpoints = KIVO_client::instance().dtc.steerpoints;
+    const auto listed = [&](std::size_t i) { return steerpoints[i].index != -1; };
+    std::array<sf::Vector2f, std::tuple_size_v<std::decay_t<decltype(steerpoints)>>> at{};
+    for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+        at[i] = screenPoint(toMap(steerpoints[i].x, steerpoints[i].y));
+    }
+
+    const sf::Texture& dashed = getTexture(dashedLineKey);
+    const sf::Color routeColour = mapColour ? sf::Color::White : sf::Color(128, 128, 128);
+    int landings = 0;
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+        if (!listed(i)) {
+            continue;
+        }
+        if (static_cast<std::uint8_t>(steerpoints[i].action) == landAction) {
+            ++landings;
+        }
+        if (previous && landings < 2) {
+            drawTexturedLine(window, at[*previous], at[i], 2, routeColour, dashed, 0.5f);
+        }
+        previous = i;
+    }
+
+    const int current = flightData.currentSteerpoint;
+    const bool currentListed = current >= 0 && static_cast<std::size_t>(current) < steerpoints.size() &&
+                               listed(static_cast<std::size_t>(current));
+    const float s = scale;
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, fontSizes[1], sf::Color::Black);
+    for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+        if (!listed(i) || (currentListed && i == static_cast<std::size_t>(current))) {
+            continue;
+        }
+        drawFilledCircle(window, at[i], 10 * s, actionColour(steerpoints[i].action), 2, sf::Color::Black);
+        text.drawCentredAt(window, std::to_string(i + 1), at[i]);
+    }
+    if (!currentListed) {
+        return std::nullopt;
+    }
+    const std::size_t c = static_cast<std::size_t>(current);
+    drawFilledCircle(window, at[c], 10 * s, actionColour(steerpoints[c].action), 2, sf::Color::Red);
+    drawFilledCircle(window, at[c], 4 * s, sf::Color::Black, 0, sf::Color::Transparent);
+    return at[c];
+}
+
+void TACMAP::drawAttitude(KIVOWindow& window) {
+    const float a = size.x / 8;
+    const sf::Vector2f corner(position.x, position.y + size.y - a);
+    drawFilledRect(window, corner, {a, a}, sf::Color::Black);
+    const sf::Vector2f q = corner + sf::Vector2f(a, a) / 2.0f;
+    const float pitch = flightData.pitch;
+    const float roll = flightData.roll;
+
+    sf::Ring arc(0.45f * a, 0.95f);
+    arc.setColor(sf::Color::White);
+    arc.setOrigin(0.45f * a, 0.45f * a);
+    arc.setPosition(q);
+    arc.setSectorOffset(0.25f + pitch / 360);
+    arc.setSectorSize(0.5f - pitch / 180);
+    arc.setRotation(-roll);
+    window.draw(arc);
+
+    sf::RectangleShape bar({0.075f * a, 2});
+    bar.setFillColor(sf::Color::White);
+    bar.setPosition(q);
+    bar.setOrigin(-0.425f * a, 1);
+    bar.setRotation(-roll + pitch);
+    window.draw(bar);
+    bar.setOrigin(0.5f * a, 1);
+    bar.setRotation(-roll - pitch);
+    window.draw(bar);
+
+    sf::RectangleShape wings({0.8f * a, 2});
+    wings.setFillColor(sf::Color::White);
+    wings.setOrigin(0.4f * a, 1);
+    wings.setPosition(q);
+    window.draw(wings);
+    sf::RectangleShape fin({2, 0.2f * a});
+    fin.setFillColor(sf::Color::White);
+    fin.setOrigin(1, 0.2f * a);
+    fin.setPosition(q);
+    window.draw(fin);
+
+    drawFilledCircle(window, q, 0.05f * a, sf::Color::Black, 2, sf::Color::White);
 }
 
 int lineCircleIntersections(sf::Vector2f point, sf::Vector2f a, sf::Vector2f b, sf::Vector2f centre,

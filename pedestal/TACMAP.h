@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
@@ -60,6 +61,14 @@ public:
     // Installs a picture that a reload has decoded, on the calling (frame) thread; the owner calls it every
     // frame before drawing.
     void update();
+
+    // One frame of the map into its rectangle of window: black and a retried load without power, else the
+    // picture around the ownship and the symbols over it, clipped to the rectangle.
+    void draw(KIVOWindow& window);
+    // Window pixel of a map point in the view of the last drawn frame.
+    sf::Vector2f screenPoint(sf::Vector2f mapPoint) const;
+    // The map view for the current position, heading and zoom in a window of windowSize.
+    sf::View mapView(sf::Vector2u windowSize) const;
 
     // One step to the smaller range, at most index 5.
     void zoomIn();
@@ -131,6 +140,13 @@ public:
 
 private:
     void setViewport(float width, float height);
+    sf::Color lineColour() const;
+    void drawBullseye(KIVOWindow& window);
+    void drawLines(KIVOWindow& window);
+    void drawPpts(KIVOWindow& window);
+    // Draws the route and markers; returns the screen point of the current steerpoint, if it is listed.
+    std::optional<sf::Vector2f> drawSteerpoints(KIVOWindow& window);
+    void drawAttitude(KIVOWindow& window);
     void setShaderInvert(bool value);
     void setZoomFactors();
     // Switches to the picture of the current theater and colour: at once when another map holds it,
@@ -142,6 +158,8 @@ private:
     void release(const std::string& key);
 
     sf::RenderStates states;
+    sf::View view;
+    sf::Vector2u viewWindow;
     sf::Shader shader;
     bool shaderBuilt = false;
     bool shaderFailureLogged = false;
