@@ -321,3 +321,86 @@ TEST(TacmapCourseLine, LineCircleIntersectionsByCase) {
         }
     }
 }
+
+namespace {
+
+// A powered map on a 2048-pixel theater, the ownship at 1 000 000 feet east and north.
+class TacmapDrawTest : public TacmapTest {
+protected:
+    void SetUp() override {
+        TacmapTest::SetUp();
+        writeTheater(2048, 2048);
+        flightData.powerBits = 0x2;
+        // the record's default asks for the picture alone
+        flightData.hsiBits = 0;
+        flightData.posEast = 1e6f;
+        flightData.posNorth = 1e6f;
+    }
+    sf::Image drawMap(TACMAP& map) {
+        window->clear(sf::Color(255, 0, 255));
+        map.draw(*window);
+        sf::Texture grabbed;
+        grabbed.create(window->getSize().x, window->getSize().y);
+        grabbed.update(*window);
+        window->display();
+        return grabbed.copyToImage();
+    }
+};
+
+TEST_F(TacmapDrawTest, TheViewCentresTheOwnshipAndTurnsWithTheHeadingUnlessNorthUp) {
+    TACMAP map = makeMap();
+    map.mapZoom = 0;
+    map.loadOptions(nullptr);
+    flightData.currentHeading = 90;
+    const sf::Vector2f ownship = map.toMap(1e6f, 1e6f);
+    const float zoom = map.getZoomFactors()[0];
+    const sf::Vector2f centre(10 + 256, 20 + 256);
+    const struct {
+        bool northUp;
+        float rotation;
+        sf::Vector2f northOnScreen; // where a point 100 picture pixels north of the ownship shows
+    } cases[] = {{true, 0, {0, -100}}, {false, 90, {-100, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.northUp);
+        map.mapNorthUp = c.northUp;
+        drawMap(map);
+        const sf::View view = map.mapView(window->getSize());
+        EXPECT_FLOAT_EQ(view.getCenter().x, ownship.x);
+        EXPECT_FLOAT_EQ(view.getCenter().y, ownship.y);
+        EXPECT_FLOAT_EQ(view.getSize().x, 512 * zoom);
+        EXPECT_FLOAT_EQ(view.getRotation(), c.rotation);
+        EXPECT_EQ(map.screenPoint(ownship), centre);
+        const sf::Vector2f north = map.screenPoint(ownship + sf::Vector2f(0, -100)) - centre;
+        EXPECT_NEAR(north.x, c.northOnScreen.x / zoom, 1);
+        EXPECT_NEAR(north.y, c.northOnScreen.y / zoom, 1);
+    }
+}
+
+TEST_F(TacmapDrawTest, TheFirstBullseyeRingAtZoomZeroLiesAboutFortySevenPixelsOut) {
+    // the bullseye sits at the grid origin, the picture's lower-left corner; the ownship flies over it
+    flightData.posEast = 0;
+    flightData.posNorth = 0;
+    TACMAP map = makeMap();
+    map.mapZoom = 0;
+    map.mapShowPPT = false;
+    map.mapShowLines = false;
+    map.loadOptions(nullptr);
+    const sf::Image image = drawMap(map);
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    // 46.9 pixels out along the diagonal between two spokes, where no label lies
+    const int onRing = static_cast<int>(46.9f / std::sqrt(2.0f));
+    const sf::Color line(32, 32, 32);
+    EXPECT_GT(countNear(image, {cx + onRing - 2, cy + onRing - 2, 5, 5}, line, 20), 0);
+    EXPECT_EQ(countNear(image, {cx + onRing - 8, cy + onRing - 8, 3, 3}, line, 20), 0);
+}
+
+TEST_F(TacmapDrawTest, WithoutPowerTheMapIsBlackAndTriesToLoad) {
+    TACMAP map = makeMap();
+    flightData.powerBits = 0;
+    const sf::Image image = drawMap(map);
+    EXPECT_EQ(countNear(image, {10, 20, 512, 512}, sf::Color::Black, 0), 512 * 512);
+    EXPECT_TRUE(map.isReady());
+}
+
+} // namespace
