@@ -15,6 +15,8 @@
 #include "simlink/FalconInstall.h"
 #include "simlink/FlightDataRecord.h"
 
+#include <SFML/Graphics/CircleShape.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -465,10 +467,14 @@ void TACMAP::draw(KIVOWindow& window) {
         if (mapShowPPT) {
             drawPpts(window);
         }
-        if (mapShowStpt) {
-            drawSteerpoints(window);
-        }
+        const std::optional<sf::Vector2f> current = mapShowStpt ? drawSteerpoints(window) : std::nullopt;
         const sf::Vector2f centre = position + size / 2.0f;
+        if (navOverlay) {
+            drawNavOverlay(window, current);
+            drawAttitude(window);
+            window.setView(window.getDefaultView());
+            return;
+        }
         sprites[0].setPosition(centre);
         sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
         sprites[1].setPosition(centre);
@@ -601,6 +607,182 @@ std::optional<sf::Vector2f> TACMAP::drawSteerpoints(KIVOWindow& window) {
     drawFilledCircle(window, at[c], 10 * s, actionColour(steerpoints[c].action), 2, sf::Color::Red);
     drawFilledCircle(window, at[c], 4 * s, sf::Color::Black, 0, sf::Color::Transparent);
     return at[c];
+}
+
+float TACMAP::overlayRotation() const {
+    return mapNorthUp ? 0 : flightData.currentHeading;
+}
+
+void TACMAP::drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> steerpoint) {
+    const float s = scale;
+    const sf::Vector2f c = position + size / 2.0f;
+    const float rot2 = -overlayRotation();
+
+    sf::RectangleShape plane({51 * s, 51 * s});
+    plane.setOrigin(25.5f * s, 25.5f * s);
+    plane.setPosition(c);
+    plane.setRotation(mapNorthUp ? flightData.currentHeading : 0);
+    plane.setTexture(&getTexture("TACMAP_PLANE"));
+    plane.setTextureRect({0, 0, 252, 252});
+    plane.setFillColor(foreground);
+    drawPictureShape(window, plane);
+
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, std::trunc(20 * s), foreground);
+    sf::CircleShape dot(4, 30);
+    dot.setFillColor(foreground);
+    dot.setOrigin(0, 200 * s);
+    dot.setPosition(c);
+    for (int a = 0; a < 360; a += 10) {
+        dot.setRotation(static_cast<float>(a) + rot2);
+        if (a % 30 != 0) {
+            window.draw(dot);
+            continue;
+        }
+        const char* cardinal = a == 0 ? "N" : a == 90 ? "E" : a == 180 ? "S" : a == 270 ? "W" : nullptr;
+        const sf::FloatRect box = dot.getGlobalBounds();
+        text.drawInBox(window, cardinal ? cardinal : std::to_string(a / 10), {box.left, box.top},
+                       {box.width, box.height});
+    }
+
+    sf::RectangleShape bug({28 * s, 12 * s});
+    bug.setFillColor(sf::Color::Transparent);
+    bug.setOutlineColor(foreground);
+    bug.setOutlineThickness(2);
+    bug.setOrigin(14 * s, 220 * s);
+    bug.setPosition(c);
+    bug.setRotation(flightData.desiredHeading + rot2);
+    window.draw(bug);
+    sf::RectangleShape bar({2, 12 * s});
+    bar.setFillColor(foreground);
+    bar.setOrigin(1, 220 * s);
+    bar.setPosition(c);
+    bar.setRotation(flightData.desiredHeading + rot2);
+    window.draw(bar);
+
+    const int altitude = static_cast<int>(flightData.baroAltitude);
+    text.printAt(window, {c.x - 220 * s, c.y + 200 * s}, "HSEL\n%03d\xB0",
+                 static_cast<int>(flightData.desiredHeading));
+    text.printAt(window, {c.x + 170 * s, c.y + 200 * s}, "CSEL\n%03d\xB0",
+                 static_cast<int>(flightData.desiredCourse));
+    text.printAt(window, {c.x - 80 * s, c.y}, "%03d", static_cast<int>(flightData.kias));
+    text.printAt(window, {c.x + 30 * s, c.y}, "%02d,%1d", altitude / 1000, altitude % 1000 / 100);
+
+    if (flightData.navMode < 2) {
+        navSource = 1;
+    } else if (navSource == 1) {
+        navSource = 0;
+    }
+    drawTacan(window, c);
+    drawSteerpointInfo(window, c, steerpoint);
+
+    drawFilledRect(window, {c.x, c.y - 230 * s}, {2, 35 * s}, foreground);
+}
+
+sf::Vector2f TACMAP::stationPoint(sf::Vector2f c) const {
+    const float d = navMilesToWindow(flightData.distanceToBeacon);
+    const float theta = (flightData.bearingToBeacon - overlayRotation() - 90) * degreesToRadians;
+    return c + d * sf::Vector2f(std::cos(theta), std::sin(theta));
+}
+
+void TACMAP::drawTacan(KIVOWindow& window, sf::Vector2f c) {
+    const float s = scale;
+    TextRenderer& text = TextRenderer::instance();
+    if (navSource != 1) {
+        text.drawAt(window, "XXX\xB0/XXX", {c.x - 220 * s, c.y - 240 * s});
+        return;
+    }
+    text.printAt(window, {c.x - 220 * s, c.y - 240 * s}, "%03d\xB0/%03d",
+                 static_cast<int>(flightData.bearingToBeacon), static_cast<int>(flightData.distanceToBeacon));
+    const float turn = flightData.bearingToBeacon - overlayRotation();
+    sf::RectangleShape pointer({2, 25 * s});
+    pointer.setFillColor(foreground);
+    pointer.setOrigin(1, -205 * s);
+    pointer.setPosition(c);
+    pointer.setRotation(turn);
+    window.draw(pointer);
+    pointer.setSize({25 * s, 25 * s});
+    pointer.setOrigin(12.5f * s, 235 * s);
+    pointer.setTexture(&getTexture("TACMAP_TACAN_PTR"), true);
+    drawPictureShape(window, pointer);
+
+    const sf::Vector2f station = stationPoint(c);
+    drawCourseLine(window, station, c);
+    pointer.setSize({32 * s, 29 * s});
+    pointer.setOrigin(16 * s, 14.5f * s);
+    pointer.setRotation(0);
+    pointer.setPosition(station);
+    pointer.setTexture(&getTexture("TACMAP_TACAN"));
+    pointer.setTextureRect({0, 0, 193, 175});
+    drawPictureShape(window, pointer);
+}
+
+void TACMAP::drawSteerpointPointer(KIVOWindow& window, sf::Vector2f c, float rotation) {
+    const float s = scale;
+    sf::RectangleShape tail({4 * s, 25 * s});
+    tail.setFillColor(sf::Color::Transparent);
+    tail.setOutlineColor(foreground);
+    tail.setOutlineThickness(1);
+    tail.setOrigin(2 * s, -165 * s);
+    tail.setPosition(c);
+    tail.setRotation(rotation);
+    window.draw(tail);
+    sf::RectangleShape head({25 * s, 25 * s});
+    head.setFillColor(foreground);
+    head.setOrigin(12.5f * s, 190 * s);
+    head.setPosition(c);
+    head.setRotation(rotation);
+    head.setTexture(&getTexture("TACMAP_SPTP"), true);
+    drawPictureShape(window, head);
+}
+
+void TACMAP::drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optional<sf::Vector2f> steerpoint) {
+    const float s = scale;
+    const float right = c.x + 216 * s;
+    TextRenderer& text = TextRenderer::instance();
+    text.printRightAligned(window, {right, c.y - 240 * s}, "%03d\xB0/%03d",
+                           static_cast<int>(flightData.bearingToBeacon),
+                           static_cast<int>(flightData.distanceToBeacon));
+    // only a listed slot of the cartridge has a place, so only such a slot gets texts or a pointer
+    if (!steerpoint) {
+        return;
+    }
+    if (navSource == 1) {
+        float direction = std::atan2(steerpoint->x - c.x, c.y - steerpoint->y) / degreesToRadians;
+        if (direction < 0) {
+            direction += 360;
+        }
+        drawSteerpointPointer(window, c, direction);
+        return;
+    }
+    const DtcSteerpoint& slot =
+        KIVO_client::instance().dtc.steerpoints[static_cast<std::size_t>(flightData.currentSteerpoint)];
+    const float own = -flightData.posDown;
+    text.printRightAligned(window, {right, c.y - 220 * s}, "%s", boundedText(slot.time).c_str());
+    text.printRightAligned(window, {right, c.y - 200 * s}, "%s", actionName(slot.action).c_str());
+    text.printRightAligned(
+        window, {right, c.y - 180 * s}, "%4.1f\xB0",
+        static_cast<double>(std::atan2(slot.altitude - own, flightData.distanceToBeacon * 6000) /
+                            degreesToRadians));
+    text.printRightAligned(window, {right, c.y - 160 * s}, "%d",
+                           static_cast<int>(std::floor((own - slot.altitude) / 318)));
+    drawSteerpointPointer(window, c, flightData.bearingToBeacon - overlayRotation());
+    if (navSource == 2) {
+        drawCourseLine(window, stationPoint(c), c);
+    }
+}
+
+void TACMAP::drawCourseLine(KIVOWindow& window, sf::Vector2f station, sf::Vector2f c) {
+    const float b = (flightData.desiredCourse - overlayRotation() - 90) * degreesToRadians;
+    const sf::Vector2f along = 440 * scale * sf::Vector2f(std::cos(b), std::sin(b));
+    sf::Vector2f first;
+    sf::Vector2f second;
+    if (lineCircleIntersections(station, station - along, station + along, c, 180 * scale, first, second) !=
+        2) {
+        return;
+    }
+    drawThickLine(window, first, second, 2, foreground);
+    drawTriangle(window, second, b / degreesToRadians + 90, 5, false, foreground, 0);
 }
 
 void TACMAP::drawAttitude(KIVOWindow& window) {

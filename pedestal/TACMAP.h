@@ -147,6 +147,17 @@ private:
     // Draws the route and markers; returns the screen point of the current steerpoint, if it is listed.
     std::optional<sf::Vector2f> drawSteerpoints(KIVOWindow& window);
     void drawAttitude(KIVOWindow& window);
+    // The rose, heading bug, texts and pointers about the centre c; steerpoint is the current one's screen
+    // point when it is listed.
+    void drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> steerpoint);
+    void drawTacan(KIVOWindow& window, sf::Vector2f c);
+    void drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optional<sf::Vector2f> steerpoint);
+    void drawSteerpointPointer(KIVOWindow& window, sf::Vector2f c, float rotation);
+    void drawCourseLine(KIVOWindow& window, sf::Vector2f station, sf::Vector2f c);
+    // The TACAN station's window point for the beacon's bearing and distance.
+    sf::Vector2f stationPoint(sf::Vector2f c) const;
+    // The turn of the overlay: 0 north-up, else the heading.
+    float overlayRotation() const;
     void setShaderInvert(bool value);
     void setZoomFactors();
     // Switches to the picture of the current theater and colour: at once when another map holds it,

@@ -403,4 +403,30 @@ TEST_F(TacmapDrawTest, WithoutPowerTheMapIsBlackAndTriesToLoad) {
     EXPECT_TRUE(map.isReady());
 }
 
+TEST_F(TacmapDrawTest, TheOverlayFollowsTheNavigationModeAndReplacesTheRangeRings) {
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    flightData.currentSteerpoint = -1;
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    // the range-ring picture's outer ring, along the diagonal
+    const int outer = static_cast<int>(236 / std::sqrt(2.0f));
+    const sf::IntRect ringArea{cx + outer - 4, cy - outer - 4, 9, 9};
+    EXPECT_GT(countNear(drawMap(map), ringArea, sf::Color::White, 60), 0);
+
+    map.navOverlay = true;
+    const struct {
+        std::uint8_t navMode;
+        int before, after;
+    } cases[] = {{0, 0, 1}, {1, 2, 1}, {2, 1, 0}, {2, 2, 2}, {3, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.navMode) << " from " << c.before);
+        flightData.navMode = c.navMode;
+        map.navSource = c.before;
+        const sf::Image image = drawMap(map);
+        EXPECT_EQ(map.navSource, c.after);
+        EXPECT_EQ(countNear(image, ringArea, sf::Color::White, 60), 0);
+    }
+}
+
 } // namespace
