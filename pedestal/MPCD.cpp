@@ -144,6 +144,7 @@ bool MPCD::load() {
             }
         }
         map->loadOptions(saved.FirstChildElement());
+        map->load();
     }
     return true;
 }
@@ -156,6 +157,7 @@ void MPCD::draw(KIVOWindow* target) {
         ownPage->draw(*target, pageFlag);
     } else if (map) {
         map->update();
+        map->draw(*target);
     }
     if (bezel) {
         target->draw(bezelSprite);

@@ -3,6 +3,7 @@
 #include "pedestal/CenterPedestal60.h"
 #include "pedestal/FlightPage.h"
 #include "pedestal/MPCD.h"
+#include "pedestal/MapPage.h"
 #include "pedestal/PedestalPage.h"
 #include "runtime/GaugeFactory.h"
 
@@ -12,4 +13,5 @@ void registerPedestal() {
     registerGaugeClass<CenterPedestal60>("CP60");
     registerGaugeClass<MPCD>("MPCD");
     registerPedestalPage(CenterPedestal60::flightPage, [] { return std::make_unique<FlightPage>(); });
+    registerPedestalPage(CenterPedestal60::mapPage, [] { return std::make_unique<MapPage>(); });
 }
