@@ -1,18 +1,27 @@
 #include "pedestal/TACMAP.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/Drawing.h"
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
+#include "foundation/Ring.h"
 #include "foundation/StringUtils.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/SharedTextures.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
+#include "simlink/FlightDataRecord.h"
+
+#include <SFML/Graphics/CircleShape.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -25,6 +34,13 @@ constexpr std::array<float, TACMAP::zoomCount> bullseyeRings = {111.6f, 223.2f, 
                                                                 446.4f, 558.0f, 669.6f};
 // Map pixels per nautical mile on a 2048-pixel-wide picture.
 constexpr float mapPixelsPerMile = 3.72f;
+
+constexpr std::uint32_t noPowerBit = 0x200000;  // lightBits3
+constexpr std::uint32_t emergencyBusBit = 0x2;  // powerBits
+constexpr std::uint32_t pictureOnlyBit = 0x200; // hsiBits
+constexpr std::uint8_t landAction = 7;
+constexpr std::size_t pointsPerLine = 5;
+constexpr float spokeLength = 744;
 
 constexpr const char* ringsKey = "TACMAP_RINGS";
 constexpr const char* dashedLineKey = "LINE_DASHED";
@@ -49,6 +65,13 @@ constexpr std::array<MapPicture, 7> symbolPictures = {{
 // The keys the saved form holds, in their written order (mapZoom first).
 constexpr std::array<const char*, 8> savedFlags = {"mapNorthUp", "mapShowPPT", "mapInvert",    "mapColour",
                                                    "mapShow",    "mapShowBE",  "mapShowLines", "mapShowStpt"};
+
+constexpr float degreesToRadians = 3.1415927f / 180;
+
+// Text of a fixed-size field the network filled, which need not hold its terminator.
+template <std::size_t N> std::string boundedText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 const char* boolText(bool value) {
     return value ? "true" : "false";
@@ -387,6 +410,448 @@ sf::Vector2f TACMAP::bullseyeToMap(float gridX, float gridY) const {
 
 float TACMAP::navMilesToWindow(float miles) const {
     return miles * mapPixelsPerMile / zoomFactors[static_cast<std::size_t>(zoomIndex())];
+}
+
+sf::View TACMAP::mapView(sf::Vector2u windowSize) const {
+    sf::View result(toMap(flightData.posEast, flightData.posNorth),
+                    size * zoomFactors[static_cast<std::size_t>(zoomIndex())]);
+    if (windowSize.x > 0 && windowSize.y > 0) {
+        const auto w = static_cast<float>(windowSize.x);
+        const auto h = static_cast<float>(windowSize.y);
+        result.setViewport({position.x / w, position.y / h, size.x / w, size.y / h});
+    }
+    result.setRotation(mapNorthUp ? 0 : flightData.currentHeading);
+    return result;
+}
+
+sf::Vector2f TACMAP::screenPoint(sf::Vector2f mapPoint) const {
+    // as the window maps coordinates to pixels through the view
+    const sf::Vector2f ndc = view.getTransform().transformPoint(mapPoint);
+    const sf::FloatRect port = view.getViewport();
+    const auto w = static_cast<float>(viewWindow.x);
+    const auto h = static_cast<float>(viewWindow.y);
+    return {std::floor((ndc.x + 1) / 2 * port.width * w + port.left * w + 0.5f),
+            std::floor((1 - ndc.y) / 2 * port.height * h + port.top * h + 0.5f)};
+}
+
+void TACMAP::draw(KIVOWindow& window) {
+    if (!flightData.dataValid || (flightData.lightBits3 & noPowerBit) ||
+        !(flightData.powerBits & emergencyBusBit)) {
+        drawFilledRect(window, position, size, sf::Color::Black);
+        load();
+        return;
+    }
+    viewWindow = window.getSize();
+    view = mapView(viewWindow);
+    window.setView(view);
+
+    sf::RectangleShape picture(mapSize);
+    picture.setPosition(position);
+    const bool textured = mapShow && mapReady && !mapKey.empty() && TextureRegistry::contains(mapKey);
+    if (textured) {
+        picture.setTexture(&getTexture(mapKey));
+        picture.setTextureRect({0, 0, static_cast<int>(mapSize.x), static_cast<int>(mapSize.y)});
+    } else {
+        picture.setFillColor(sf::Color::Black);
+    }
+    window.draw(picture, textured ? states : sf::RenderStates::Default);
+
+    setClipView(window, {position.x, position.y, size.x, size.y});
+    if (!(flightData.hsiBits & pictureOnlyBit)) {
+        if (mapShowBE) {
+            drawBullseye(window);
+        }
+        if (mapShowLines) {
+            drawLines(window);
+        }
+        if (mapShowPPT) {
+            drawPpts(window);
+        }
+        const std::optional<sf::Vector2f> current = mapShowStpt ? drawSteerpoints(window) : std::nullopt;
+        const sf::Vector2f centre = position + size / 2.0f;
+        if (navOverlay) {
+            drawNavOverlay(window, current);
+            drawAttitude(window);
+            window.setView(window.getDefaultView());
+            return;
+        }
+        sprites[0].setPosition(centre);
+        sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
+        sprites[1].setPosition(centre);
+        sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
+        drawPictureShape(window, sprites[0]);
+        drawPictureShape(window, sprites[1]);
+    }
+    drawAttitude(window);
+    window.setView(window.getDefaultView());
+}
+
+sf::Color TACMAP::lineColour() const {
+    return mapInvert ? sf::Color(190, 190, 190) : sf::Color(32, 32, 32);
+}
+
+void TACMAP::drawBullseye(KIVOWindow& window) {
+    const sf::Color colour = lineColour();
+    const sf::Vector2f bullseye = bullseyeToMap(static_cast<float>(KIVO_client::instance().getBullseyeX()),
+                                                static_cast<float>(KIVO_client::instance().getBullseyeY()));
+    for (int degrees = 0; degrees < 180; degrees += 30) {
+        const float a = static_cast<float>(degrees) * degreesToRadians;
+        const sf::Vector2f spoke(spokeLength * std::sin(a), spokeLength * std::cos(a));
+        drawThickLine(window, screenPoint(bullseye + spoke), screenPoint(bullseye - spoke), 1, colour);
+    }
+    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
+    const sf::Vector2f centre = screenPoint(bullseye);
+    for (const float radius : ringRadii) {
+        drawRotatedCircleOutline(window, centre, radius / zoom, 1, colour,
+                                 mapNorthUp ? 0 : -flightData.currentHeading);
+    }
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, fontSizes[0], sf::Color(0, 254, 90));
+    for (int degrees = -90; degrees <= 240; degrees += 30) {
+        const float a = static_cast<float>(degrees) * degreesToRadians;
+        for (std::size_t k = 0; k < ringRadii.size(); ++k) {
+            const sf::Vector2f at = bullseye + ringRadii[k] * sf::Vector2f(std::cos(a), std::sin(a));
+            text.drawOutlinedAt(window, std::to_string(degrees + 90) + "/" + std::to_string(30 * (k + 1)),
+                                screenPoint(at), sf::Color::Black, 1);
+        }
+    }
+}
+
+void TACMAP::drawLines(KIVOWindow& window) {
+    const sf::Color colour = lineColour();
+    const auto& points = KIVO_client::instance().dtc.linePoints;
+    const auto isSet = [](const DtcLinePoint& p) { return p.x != 0 || p.y != 0; };
+    std::array<bool, std::tuple_size_v<std::decay_t<decltype(points)>>> ends{};
+    for (std::size_t first = 0; first + pointsPerLine <= points.size(); first += pointsPerLine) {
+        for (std::size_t j = first + 1; j < first + pointsPerLine; ++j) {
+            if (isSet(points[j - 1]) && isSet(points[j])) {
+                drawThickLine(window, screenPoint(toMap(points[j - 1].x, points[j - 1].y)),
+                              screenPoint(toMap(points[j].x, points[j].y)), 1, colour);
+                ends[j - 1] = true;
+                ends[j] = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (ends[i]) {
+            drawRotatedCircleOutline(window, screenPoint(toMap(points[i].x, points[i].y)), 5 * axisScale.x, 1,
+                                     colour, 0);
+        }
+    }
+}
+
+void TACMAP::drawPpts(KIVOWindow& window) {
+    const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, fontSizes[0],
+                  mapColour ? sf::Color::Cyan : (mapInvert ? sf::Color(128, 128, 128) : sf::Color::Black));
+    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
+    for (const PptMark& mark : pptMarks) {
+        const sf::Vector2f at = screenPoint({mark.x, mark.y});
+        const float radius = mark.radius / zoom;
+        sprites[2].setPosition(at);
+        drawPictureShape(window, sprites[2]);
+        drawFilledCircle(window, at, radius, sf::Color(255, 0, 0, 30), 0, sf::Color::Transparent);
+        drawInsetCircleOutline(window, at, radius, 1, sf::Color::Red);
+        // the marks outlive a new cartridge; a mark whose threat has gone keeps its circle but no name
+        const std::string name = mark.index >= 0 && static_cast<std::size_t>(mark.index) < ppts.size()
+                                     ? boundedText(ppts[static_cast<std::size_t>(mark.index)].name)
+                                     : std::string();
+        text.printOutlinedAt(window, {at.x - 34 * axisScale.x, at.y + 10 * axisScale.y}, 1, sf::Color::Black,
+                             "%i/%s", mark.index + 56, name.c_str());
+    }
+}
+
+std::optional<sf::Vector2f> TACMAP::drawSteerpoints(KIVOWindow& window) {
+    const auto& steerpoints = KIVO_client::instance().dtc.steerpoints;
+    const auto listed = [&](std::size_t i) { return steerpoints[i].index != -1; };
+    std::array<sf::Vector2f, std::tuple_size_v<std::decay_t<decltype(steerpoints)>>> at{};
+    for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+        at[i] = screenPoint(toMap(steerpoints[i].x, steerpoints[i].y));
+    }
+
+    const sf::Texture& dashed = getTexture(dashedLineKey);
+    const sf::Color routeColour = mapColour ? sf::Color::White : sf::Color(128, 128, 128);
+    int landings = 0;
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+        if (!listed(i)) {
+            continue;
+        }
+        if (static_cast<std::uint8_t>(steerpoints[i].action) == landAction) {
+            ++landings;
+        }
+        if (previous && landings < 2) {
+            drawTexturedLine(window, at[*previous], at[i], 2, routeColour, dashed, 0.5f);
+        }
+        previous = i;
+    }
+
+    const int current = flightData.currentSteerpoint;
+    const bool currentListed = current >= 0 && static_cast<std::size_t>(current) < steerpoints.size() &&
+                               listed(static_cast<std::size_t>(current));
+    const float s = scale;
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, fontSizes[1], sf::Color::Black);
+    for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+        if (!listed(i) || (currentListed && i == static_cast<std::size_t>(current))) {
+            continue;
+        }
+        drawFilledCircle(window, at[i], 10 * s, actionColour(steerpoints[i].action), 2, sf::Color::Black);
+        text.drawCentredAt(window, std::to_string(i + 1), at[i]);
+    }
+    if (!currentListed) {
+        return std::nullopt;
+    }
+    const std::size_t c = static_cast<std::size_t>(current);
+    drawFilledCircle(window, at[c], 10 * s, actionColour(steerpoints[c].action), 2, sf::Color::Red);
+    drawFilledCircle(window, at[c], 4 * s, sf::Color::Black, 0, sf::Color::Transparent);
+    return at[c];
+}
+
+float TACMAP::overlayRotation() const {
+    return mapNorthUp ? 0 : flightData.currentHeading;
+}
+
+void TACMAP::drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> steerpoint) {
+    const float s = scale;
+    const sf::Vector2f c = position + size / 2.0f;
+    const float rot2 = -overlayRotation();
+
+    sf::RectangleShape plane({51 * s, 51 * s});
+    plane.setOrigin(25.5f * s, 25.5f * s);
+    plane.setPosition(c);
+    plane.setRotation(mapNorthUp ? flightData.currentHeading : 0);
+    plane.setTexture(&getTexture("TACMAP_PLANE"));
+    plane.setTextureRect({0, 0, 252, 252});
+    plane.setFillColor(foreground);
+    drawPictureShape(window, plane);
+
+    TextRenderer& text = TextRenderer::instance();
+    text.setStyle(1, std::trunc(20 * s), foreground);
+    sf::CircleShape dot(4, 30);
+    dot.setFillColor(foreground);
+    dot.setOrigin(0, 200 * s);
+    dot.setPosition(c);
+    for (int a = 0; a < 360; a += 10) {
+        dot.setRotation(static_cast<float>(a) + rot2);
+        if (a % 30 != 0) {
+            window.draw(dot);
+            continue;
+        }
+        const char* cardinal = a == 0 ? "N" : a == 90 ? "E" : a == 180 ? "S" : a == 270 ? "W" : nullptr;
+        const sf::FloatRect box = dot.getGlobalBounds();
+        text.drawInBox(window, cardinal ? cardinal : std::to_string(a / 10), {box.left, box.top},
+                       {box.width, box.height});
+    }
+
+    sf::RectangleShape bug({28 * s, 12 * s});
+    bug.setFillColor(sf::Color::Transparent);
+    bug.setOutlineColor(foreground);
+    bug.setOutlineThickness(2);
+    bug.setOrigin(14 * s, 220 * s);
+    bug.setPosition(c);
+    bug.setRotation(flightData.desiredHeading + rot2);
+    window.draw(bug);
+    sf::RectangleShape bar({2, 12 * s});
+    bar.setFillColor(foreground);
+    bar.setOrigin(1, 220 * s);
+    bar.setPosition(c);
+    bar.setRotation(flightData.desiredHeading + rot2);
+    window.draw(bar);
+
+    const int altitude = static_cast<int>(flightData.baroAltitude);
+    text.printAt(window, {c.x - 220 * s, c.y + 200 * s}, "HSEL\n%03d\xB0",
+                 static_cast<int>(flightData.desiredHeading));
+    text.printAt(window, {c.x + 170 * s, c.y + 200 * s}, "CSEL\n%03d\xB0",
+                 static_cast<int>(flightData.desiredCourse));
+    text.printAt(window, {c.x - 80 * s, c.y}, "%03d", static_cast<int>(flightData.kias));
+    text.printAt(window, {c.x + 30 * s, c.y}, "%02d,%1d", altitude / 1000, altitude % 1000 / 100);
+
+    if (flightData.navMode < 2) {
+        navSource = 1;
+    } else if (navSource == 1) {
+        navSource = 0;
+    }
+    drawTacan(window, c);
+    drawSteerpointInfo(window, c, steerpoint);
+
+    drawFilledRect(window, {c.x, c.y - 230 * s}, {2, 35 * s}, foreground);
+}
+
+sf::Vector2f TACMAP::stationPoint(sf::Vector2f c) const {
+    const float d = navMilesToWindow(flightData.distanceToBeacon);
+    const float theta = (flightData.bearingToBeacon - overlayRotation() - 90) * degreesToRadians;
+    return c + d * sf::Vector2f(std::cos(theta), std::sin(theta));
+}
+
+void TACMAP::drawTacan(KIVOWindow& window, sf::Vector2f c) {
+    const float s = scale;
+    TextRenderer& text = TextRenderer::instance();
+    if (navSource != 1) {
+        text.drawAt(window, "XXX\xB0/XXX", {c.x - 220 * s, c.y - 240 * s});
+        return;
+    }
+    text.printAt(window, {c.x - 220 * s, c.y - 240 * s}, "%03d\xB0/%03d",
+                 static_cast<int>(flightData.bearingToBeacon), static_cast<int>(flightData.distanceToBeacon));
+    const float turn = flightData.bearingToBeacon - overlayRotation();
+    sf::RectangleShape pointer({2, 25 * s});
+    pointer.setFillColor(foreground);
+    pointer.setOrigin(1, -205 * s);
+    pointer.setPosition(c);
+    pointer.setRotation(turn);
+    window.draw(pointer);
+    pointer.setSize({25 * s, 25 * s});
+    pointer.setOrigin(12.5f * s, 235 * s);
+    pointer.setTexture(&getTexture("TACMAP_TACAN_PTR"), true);
+    drawPictureShape(window, pointer);
+
+    const sf::Vector2f station = stationPoint(c);
+    drawCourseLine(window, station, c);
+    pointer.setSize({32 * s, 29 * s});
+    pointer.setOrigin(16 * s, 14.5f * s);
+    pointer.setRotation(0);
+    pointer.setPosition(station);
+    pointer.setTexture(&getTexture("TACMAP_TACAN"));
+    pointer.setTextureRect({0, 0, 193, 175});
+    drawPictureShape(window, pointer);
+}
+
+void TACMAP::drawSteerpointPointer(KIVOWindow& window, sf::Vector2f c, float rotation) {
+    const float s = scale;
+    sf::RectangleShape tail({4 * s, 25 * s});
+    tail.setFillColor(sf::Color::Transparent);
+    tail.setOutlineColor(foreground);
+    tail.setOutlineThickness(1);
+    tail.setOrigin(2 * s, -165 * s);
+    tail.setPosition(c);
+    tail.setRotation(rotation);
+    window.draw(tail);
+    sf::RectangleShape head({25 * s, 25 * s});
+    head.setFillColor(foreground);
+    head.setOrigin(12.5f * s, 190 * s);
+    head.setPosition(c);
+    head.setRotation(rotation);
+    head.setTexture(&getTexture("TACMAP_SPTP"), true);
+    drawPictureShape(window, head);
+}
+
+void TACMAP::drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optional<sf::Vector2f> steerpoint) {
+    const float s = scale;
+    const float right = c.x + 216 * s;
+    TextRenderer& text = TextRenderer::instance();
+    text.printRightAligned(window, {right, c.y - 240 * s}, "%03d\xB0/%03d",
+                           static_cast<int>(flightData.bearingToBeacon),
+                           static_cast<int>(flightData.distanceToBeacon));
+    // only a listed slot of the cartridge has a place, so only such a slot gets texts or a pointer
+    if (!steerpoint) {
+        return;
+    }
+    if (navSource == 1) {
+        float direction = std::atan2(steerpoint->x - c.x, c.y - steerpoint->y) / degreesToRadians;
+        if (direction < 0) {
+            direction += 360;
+        }
+        drawSteerpointPointer(window, c, direction);
+        return;
+    }
+    const DtcSteerpoint& slot =
+        KIVO_client::instance().dtc.steerpoints[static_cast<std::size_t>(flightData.currentSteerpoint)];
+    const float own = -flightData.posDown;
+    text.printRightAligned(window, {right, c.y - 220 * s}, "%s", boundedText(slot.time).c_str());
+    text.printRightAligned(window, {right, c.y - 200 * s}, "%s", actionName(slot.action).c_str());
+    text.printRightAligned(
+        window, {right, c.y - 180 * s}, "%4.1f\xB0",
+        static_cast<double>(std::atan2(slot.altitude - own, flightData.distanceToBeacon * 6000) /
+                            degreesToRadians));
+    text.printRightAligned(window, {right, c.y - 160 * s}, "%d",
+                           static_cast<int>(std::floor((own - slot.altitude) / 318)));
+    drawSteerpointPointer(window, c, flightData.bearingToBeacon - overlayRotation());
+    if (navSource == 2) {
+        drawCourseLine(window, stationPoint(c), c);
+    }
+}
+
+void TACMAP::drawCourseLine(KIVOWindow& window, sf::Vector2f station, sf::Vector2f c) {
+    const float b = (flightData.desiredCourse - overlayRotation() - 90) * degreesToRadians;
+    const sf::Vector2f along = 440 * scale * sf::Vector2f(std::cos(b), std::sin(b));
+    sf::Vector2f first;
+    sf::Vector2f second;
+    if (lineCircleIntersections(station, station - along, station + along, c, 180 * scale, first, second) !=
+        2) {
+        return;
+    }
+    drawThickLine(window, first, second, 2, foreground);
+    drawTriangle(window, second, b / degreesToRadians + 90, 5, false, foreground, 0);
+}
+
+void TACMAP::drawAttitude(KIVOWindow& window) {
+    const float a = size.x / 8;
+    const sf::Vector2f corner(position.x, position.y + size.y - a);
+    drawFilledRect(window, corner, {a, a}, sf::Color::Black);
+    const sf::Vector2f q = corner + sf::Vector2f(a, a) / 2.0f;
+    const float pitch = flightData.pitch;
+    const float roll = flightData.roll;
+
+    sf::Ring arc(0.45f * a, 0.95f);
+    arc.setColor(sf::Color::White);
+    arc.setOrigin(0.45f * a, 0.45f * a);
+    arc.setPosition(q);
+    arc.setSectorOffset(0.25f + pitch / 360);
+    arc.setSectorSize(0.5f - pitch / 180);
+    arc.setRotation(-roll);
+    window.draw(arc);
+
+    sf::RectangleShape bar({0.075f * a, 2});
+    bar.setFillColor(sf::Color::White);
+    bar.setPosition(q);
+    bar.setOrigin(-0.425f * a, 1);
+    bar.setRotation(-roll + pitch);
+    window.draw(bar);
+    bar.setOrigin(0.5f * a, 1);
+    bar.setRotation(-roll - pitch);
+    window.draw(bar);
+
+    sf::RectangleShape wings({0.8f * a, 2});
+    wings.setFillColor(sf::Color::White);
+    wings.setOrigin(0.4f * a, 1);
+    wings.setPosition(q);
+    window.draw(wings);
+    sf::RectangleShape fin({2, 0.2f * a});
+    fin.setFillColor(sf::Color::White);
+    fin.setOrigin(1, 0.2f * a);
+    fin.setPosition(q);
+    window.draw(fin);
+
+    drawFilledCircle(window, q, 0.05f * a, sf::Color::Black, 2, sf::Color::White);
+}
+
+int lineCircleIntersections(sf::Vector2f point, sf::Vector2f a, sf::Vector2f b, sf::Vector2f centre,
+                            float radius, sf::Vector2f& out1, sf::Vector2f& out2) {
+    const sf::Vector2f fromCentre = point - centre;
+    if (fromCentre.x * fromCentre.x + fromCentre.y * fromCentre.y > radius * radius) {
+        return 0;
+    }
+    const sf::Vector2f d = b - a;
+    const float length = d.x * d.x + d.y * d.y;
+    // a map of no size gives a line of no length, which has no direction to cross along
+    if (length <= 0) {
+        return 0;
+    }
+    const sf::Vector2f m = centre - a;
+    const float t0 = (m.x * d.x + m.y * d.y) / length;
+    const float q = (m.x * m.x + m.y * m.y - radius * radius) / length;
+    const float discriminant = t0 * t0 - q;
+    if (discriminant < 0) {
+        return 0;
+    }
+    const float w = std::sqrt(discriminant);
+    out1 = a + (t0 - w) * d;
+    if (discriminant == 0) {
+        return 1;
+    }
+    out2 = a + (t0 + w) * d;
+    return 2;
 }
 
 std::string actionName(int id) {

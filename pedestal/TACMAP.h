@@ -7,6 +7,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <array>
@@ -60,6 +61,14 @@ public:
     // Installs a picture that a reload has decoded, on the calling (frame) thread; the owner calls it every
     // frame before drawing.
     void update();
+
+    // One frame of the map into its rectangle of window: black and a retried load without power, else the
+    // picture around the ownship and the symbols over it, clipped to the rectangle.
+    void draw(KIVOWindow& window);
+    // Window pixel of a map point in the view of the last drawn frame.
+    sf::Vector2f screenPoint(sf::Vector2f mapPoint) const;
+    // The map view for the current position, heading and zoom in a window of windowSize.
+    sf::View mapView(sf::Vector2u windowSize) const;
 
     // One step to the smaller range, at most index 5.
     void zoomIn();
@@ -131,6 +140,24 @@ public:
 
 private:
     void setViewport(float width, float height);
+    sf::Color lineColour() const;
+    void drawBullseye(KIVOWindow& window);
+    void drawLines(KIVOWindow& window);
+    void drawPpts(KIVOWindow& window);
+    // Draws the route and markers; returns the screen point of the current steerpoint, if it is listed.
+    std::optional<sf::Vector2f> drawSteerpoints(KIVOWindow& window);
+    void drawAttitude(KIVOWindow& window);
+    // The rose, heading bug, texts and pointers about the centre c; steerpoint is the current one's screen
+    // point when it is listed.
+    void drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> steerpoint);
+    void drawTacan(KIVOWindow& window, sf::Vector2f c);
+    void drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optional<sf::Vector2f> steerpoint);
+    void drawSteerpointPointer(KIVOWindow& window, sf::Vector2f c, float rotation);
+    void drawCourseLine(KIVOWindow& window, sf::Vector2f station, sf::Vector2f c);
+    // The TACAN station's window point for the beacon's bearing and distance.
+    sf::Vector2f stationPoint(sf::Vector2f c) const;
+    // The turn of the overlay: 0 north-up, else the heading.
+    float overlayRotation() const;
     void setShaderInvert(bool value);
     void setZoomFactors();
     // Switches to the picture of the current theater and colour: at once when another map holds it,
@@ -142,6 +169,8 @@ private:
     void release(const std::string& key);
 
     sf::RenderStates states;
+    sf::View view;
+    sf::Vector2u viewWindow;
     sf::Shader shader;
     bool shaderBuilt = false;
     bool shaderFailureLogged = false;
@@ -169,6 +198,10 @@ private:
     bool reloading = false;
 };
 
+// Where the line through a and b crosses the circle about centre of radius, for a point within the circle:
+// 0 when point lies outside it, the line misses it or a and b coincide; 1 for a tangent (out1); else 2.
+int lineCircleIntersections(sf::Vector2f point, sf::Vector2f a, sf::Vector2f b, sf::Vector2f centre,
+                            float radius, sf::Vector2f& out1, sf::Vector2f& out2);
 // The steerpoint action's text; the low 8 bits of id as a signed byte.
 std::string actionName(int id);
 // The steerpoint action's colour.

@@ -107,7 +107,8 @@ TEST_F(InstrumentDefinitions, FactoryBuildsEachSectionFromItsShippedDefinition) 
                  {"TWP", "mlu", {288, 337}, 5},
                  {"RWR", "", {300, 300}, 0},
                  {"ATD", "", {1024, 1024}, 11},
-                 {"CP60", "", {528, 760}, 30}};
+                 {"CP60", "", {528, 760}, 30},
+                 {"MPCD", "", {436, 436}, 24}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.type);
         const std::string type = *c.type ? std::string("<type>") + c.type + "</type>" : "";

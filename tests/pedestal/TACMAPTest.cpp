@@ -288,3 +288,145 @@ TEST(TacmapActions, NamesAndColoursByTheActionByte) {
 }
 
 } // namespace
+
+TEST(TacmapCourseLine, LineCircleIntersectionsByCase) {
+    struct Case {
+        const char* what;
+        sf::Vector2f point, a, b;
+        float radius;
+        int count;
+        sf::Vector2f first, second;
+    };
+    const Case cases[] = {
+        {"through the centre", {0, 0}, {-20, 0}, {20, 0}, 10, 2, {-10, 0}, {10, 0}},
+        {"off the centre", {0, 6}, {-20, 6}, {20, 6}, 10, 2, {-8, 6}, {8, 6}},
+        {"reversed ends", {0, 0}, {0, 20}, {0, -20}, 10, 2, {0, 10}, {0, -10}},
+        {"tangent", {0, 10}, {-20, 10}, {20, 10}, 10, 1, {0, 10}, {}},
+        {"point outside the circle", {0, 11}, {-20, 11}, {20, 11}, 10, 0, {}, {}},
+        {"line misses from a point inside", {0, 0}, {-20, 12}, {20, 12}, 10, 0, {}, {}},
+        {"ends coincide (a map of no size)", {0, 0}, {0, 0}, {0, 0}, 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sf::Vector2f out1{-99, -99};
+        sf::Vector2f out2{-99, -99};
+        ASSERT_EQ(lineCircleIntersections(c.point, c.a, c.b, {0, 0}, c.radius, out1, out2), c.count);
+        if (c.count >= 1) {
+            EXPECT_NEAR(out1.x, c.first.x, 1e-4);
+            EXPECT_NEAR(out1.y, c.first.y, 1e-4);
+        }
+        if (c.count == 2) {
+            EXPECT_NEAR(out2.x, c.second.x, 1e-4);
+            EXPECT_NEAR(out2.y, c.second.y, 1e-4);
+        }
+    }
+}
+
+namespace {
+
+// A powered map on a 2048-pixel theater, the ownship at 1 000 000 feet east and north.
+class TacmapDrawTest : public TacmapTest {
+protected:
+    void SetUp() override {
+        TacmapTest::SetUp();
+        writeTheater(2048, 2048);
+        flightData.powerBits = 0x2;
+        // the record's default asks for the picture alone
+        flightData.hsiBits = 0;
+        flightData.posEast = 1e6f;
+        flightData.posNorth = 1e6f;
+    }
+    sf::Image drawMap(TACMAP& map) {
+        window->clear(sf::Color(255, 0, 255));
+        map.draw(*window);
+        sf::Texture grabbed;
+        grabbed.create(window->getSize().x, window->getSize().y);
+        grabbed.update(*window);
+        window->display();
+        return grabbed.copyToImage();
+    }
+};
+
+TEST_F(TacmapDrawTest, TheViewCentresTheOwnshipAndTurnsWithTheHeadingUnlessNorthUp) {
+    TACMAP map = makeMap();
+    map.mapZoom = 0;
+    map.loadOptions(nullptr);
+    flightData.currentHeading = 90;
+    const sf::Vector2f ownship = map.toMap(1e6f, 1e6f);
+    const float zoom = map.getZoomFactors()[0];
+    const sf::Vector2f centre(10 + 256, 20 + 256);
+    const struct {
+        bool northUp;
+        float rotation;
+        sf::Vector2f northOnScreen; // where a point 100 picture pixels north of the ownship shows
+    } cases[] = {{true, 0, {0, -100}}, {false, 90, {-100, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.northUp);
+        map.mapNorthUp = c.northUp;
+        drawMap(map);
+        const sf::View view = map.mapView(window->getSize());
+        EXPECT_FLOAT_EQ(view.getCenter().x, ownship.x);
+        EXPECT_FLOAT_EQ(view.getCenter().y, ownship.y);
+        EXPECT_FLOAT_EQ(view.getSize().x, 512 * zoom);
+        EXPECT_FLOAT_EQ(view.getRotation(), c.rotation);
+        EXPECT_EQ(map.screenPoint(ownship), centre);
+        const sf::Vector2f north = map.screenPoint(ownship + sf::Vector2f(0, -100)) - centre;
+        EXPECT_NEAR(north.x, c.northOnScreen.x / zoom, 1);
+        EXPECT_NEAR(north.y, c.northOnScreen.y / zoom, 1);
+    }
+}
+
+TEST_F(TacmapDrawTest, TheFirstBullseyeRingAtZoomZeroLiesAboutFortySevenPixelsOut) {
+    // the bullseye sits at the grid origin, the picture's lower-left corner; the ownship flies over it
+    flightData.posEast = 0;
+    flightData.posNorth = 0;
+    TACMAP map = makeMap();
+    map.mapZoom = 0;
+    map.mapShowPPT = false;
+    map.mapShowLines = false;
+    map.loadOptions(nullptr);
+    const sf::Image image = drawMap(map);
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    // 46.9 pixels out along the diagonal between two spokes, where no label lies
+    const int onRing = static_cast<int>(46.9f / std::sqrt(2.0f));
+    const sf::Color line(32, 32, 32);
+    EXPECT_GT(countNear(image, {cx + onRing - 2, cy + onRing - 2, 5, 5}, line, 20), 0);
+    EXPECT_EQ(countNear(image, {cx + onRing - 8, cy + onRing - 8, 3, 3}, line, 20), 0);
+}
+
+TEST_F(TacmapDrawTest, WithoutPowerTheMapIsBlackAndTriesToLoad) {
+    TACMAP map = makeMap();
+    flightData.powerBits = 0;
+    const sf::Image image = drawMap(map);
+    EXPECT_EQ(countNear(image, {10, 20, 512, 512}, sf::Color::Black, 0), 512 * 512);
+    EXPECT_TRUE(map.isReady());
+}
+
+TEST_F(TacmapDrawTest, TheOverlayFollowsTheNavigationModeAndReplacesTheRangeRings) {
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    flightData.currentSteerpoint = -1;
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    // the range-ring picture's outer ring, along the diagonal
+    const int outer = static_cast<int>(236 / std::sqrt(2.0f));
+    const sf::IntRect ringArea{cx + outer - 4, cy - outer - 4, 9, 9};
+    EXPECT_GT(countNear(drawMap(map), ringArea, sf::Color::White, 60), 0);
+
+    map.navOverlay = true;
+    const struct {
+        std::uint8_t navMode;
+        int before, after;
+    } cases[] = {{0, 0, 1}, {1, 2, 1}, {2, 1, 0}, {2, 2, 2}, {3, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.navMode) << " from " << c.before);
+        flightData.navMode = c.navMode;
+        map.navSource = c.before;
+        const sf::Image image = drawMap(map);
+        EXPECT_EQ(map.navSource, c.after);
+        EXPECT_EQ(countNear(image, ringArea, sf::Color::White, 60), 0);
+    }
+}
+
+} // namespace

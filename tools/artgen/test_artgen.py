@@ -91,7 +91,7 @@ class GeneratedPictures(unittest.TestCase):
 
     def test_bezel_openings_are_clear_inside_a_solid_frame(self):
         bezels = [pic for pic in kivoart.PICTURES if pic.clear]
-        self.assertEqual(len(bezels), 6)
+        self.assertEqual(len(bezels), 7)
         for pic in bezels:
             for name, (x, y, w, h) in pic.clear.items():
                 with self.subTest(pic.path, opening=name):

@@ -1,0 +1,206 @@
+#include "pedestal/MPCD.h"
+
+#include "foundation/ConfigDocument.h"
+#include "foundation/Globals.h"
+#include "foundation/XmlHelpers.h"
+#include "instruments/LayoutSettings.h"
+#include "pedestal/MPCDDefaultPage.h"
+#include "pedestal/TACMAP.h"
+#include "runtime/DisplayGauges.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The callback of a region on the given page of the own display; none for a region without one.
+const char* callbackOf(std::size_t index, std::uint32_t pageFlag) {
+    if (pageFlag != 0) {
+        return nullptr;
+    }
+    switch (index) {
+    case MPCD::rightApRegion:
+        return "SimRightAPSwitch";
+    case MPCD::leftApRegion:
+        return "SimLeftAPSwitch";
+    case MPCD::hsiModeRegion:
+        return "SimStepHSIMode";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+MPCD::MPCD(std::string gaugeName) : Gauge(std::move(gaugeName)) {
+    if (!loadDisplayShader(shader, programPath("/shaders/noblend.frag"),
+                           "Unable to create fragment shader: ", "/shaders/noblend.frag")) {
+        return;
+    }
+    states.shader = &shader;
+    std::string bezelText;
+    std::string typeText;
+    {
+        const auto held = layoutDocument.lock();
+        bezelText = layoutDocument.getValue(name, "bezel");
+        typeText = layoutDocument.getValue("MPCD", "type");
+    }
+    bezel = bezelText == "true";
+    if (typeText == "default") {
+        ownPage = std::make_unique<MPCDDefaultPage>();
+    }
+}
+
+MPCD::~MPCD() {
+    if (ownPage) {
+        MPCDDefaultPage::releaseTextures();
+        ownPage.reset();
+    }
+    if (map) {
+        saveMapOptions();
+        map.reset();
+    }
+}
+
+void MPCD::saveMapOptions() {
+    saveLayoutSection(layoutGeneration, "MPCD", [this](tinyxml2::XMLElement& section) {
+        tinyxml2::XMLElement* config = firstChildElement(&section, "savedConfig");
+        if (!config) {
+            config = layoutDocument.newElement("savedConfig");
+            appendChild(layoutDocument, &section, config);
+        }
+        map->saveOptions(config);
+    });
+}
+
+void MPCD::setSize(float width, float height) {
+    shape.setSize({width, height});
+    scaleX = width / designSize;
+    scaleY = height / designSize;
+    bezelSprite.setScale(scaleX, scaleY);
+    scaleButtons();
+    if (ownPage) {
+        ownPage->setSize({width, height}, {scaleX, scaleY});
+    }
+}
+
+void MPCD::setPosition(float x, float y) {
+    shape.setPosition(x, y);
+    bezelSprite.setPosition(x - 73 * scaleX, y - 83 * scaleY);
+    if (!bezel) {
+        const sf::Vector2f size = shape.getSize();
+        const int right = static_cast<int>(std::trunc(size.x)) - static_cast<int>(std::trunc(36 * scaleX));
+        const int bottom = static_cast<int>(std::trunc(size.y)) - static_cast<int>(std::trunc(36 * scaleY));
+        for (std::size_t i = 0; i < buttons.size() && i < regionCount; ++i) {
+            if (i <= 4) {
+                buttons[i].y = 0;
+            } else if (i <= 9) {
+                buttons[i].x = right;
+            } else if (i <= 14) {
+                buttons[i].y = bottom;
+            } else {
+                buttons[i].x = 0;
+            }
+        }
+    }
+    offsetButtons();
+    if (ownPage) {
+        ownPage->setPosition({x, y});
+    }
+}
+
+bool MPCD::load() {
+    {
+        const auto held = layoutDocument.lock();
+        layoutGeneration = layoutDocument.generation();
+    }
+    if (!Gauge::load()) {
+        return false;
+    }
+    if (bezel) {
+        bezelSprite.setTexture(loadGaugePicture("MPCD_BEZEL", "gauges/mpcd_bezel.png"), true);
+    }
+    pageFlag = 0;
+    if (!ownPage) {
+        map = std::make_unique<TACMAP>(shape.getSize(), shape.getPosition());
+        map->navSource = 0;
+        map->mapNorthUp = false;
+        map->mapShowPPT = true;
+        map->mapInvert = false;
+        map->mapColour = true;
+        map->mapShow = false;
+        map->mapShowLines = true;
+        map->mapShowBE = true;
+        map->navOverlay = true;
+        map->mapZoom = 0;
+        // a copy, so that the map loads its pictures (and may report a missing one) without the layout's lock
+        tinyxml2::XMLDocument saved;
+        {
+            const auto held = layoutDocument.lock();
+            const tinyxml2::XMLElement* config =
+                firstChildElement(firstChildElement(&layoutDocument, "MPCD"), "savedConfig");
+            if (config) {
+                saved.InsertEndChild(config->DeepClone(&saved));
+            }
+        }
+        map->loadOptions(saved.FirstChildElement());
+        map->load();
+    }
+    return true;
+}
+
+void MPCD::draw(KIVOWindow* target) {
+    if (!target || target != window || !visible) {
+        return;
+    }
+    if (ownPage) {
+        ownPage->draw(*target, pageFlag);
+    } else if (map) {
+        map->update();
+        map->draw(*target);
+    }
+    if (bezel) {
+        target->draw(bezelSprite);
+    }
+    // the page switch acts once per press; a held switch would flip the page on every frame
+    const bool pageSwitchPressed = buttons.size() > pageRegion && buttons[pageRegion].isNewPress(window, 0);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!buttons[i].isClicked(window, 0)) {
+            continue;
+        }
+        if (i == pageRegion) {
+            if (pageSwitchPressed) {
+                pressButton(i);
+            }
+        } else if (const char* callback = callbackOf(i, pageFlag)) {
+            if (buttons[i].sendCommandOnClick(window, 0, callback)) {
+                stepSwitch(i);
+            }
+        }
+        break;
+    }
+}
+
+void MPCD::pressButton(std::size_t index) {
+    if (index == pageRegion) {
+        pageFlag = pageFlag == 0 ? 1 : 0;
+        return;
+    }
+    const char* callback = callbackOf(index, pageFlag);
+    if (!callback) {
+        return;
+    }
+    stepSwitch(index);
+    sendGaugeCallback(callback);
+}
+
+void MPCD::stepSwitch(std::size_t index) {
+    if (!ownPage) {
+        return;
+    }
+    if (index == rightApRegion) {
+        ownPage->stepRightApSwitch();
+    } else if (index == leftApRegion) {
+        ownPage->stepLeftApSwitch();
+    }
+}
