@@ -1,6 +1,7 @@
 #include "pedestal/TACMAP.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/SharedTextures.h"
+#include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
 
 #include "tests/instruments/InstrumentTestSupport.h"
@@ -427,6 +428,33 @@ TEST_F(TacmapDrawTest, TheOverlayFollowsTheNavigationModeAndReplacesTheRangeRing
         EXPECT_EQ(map.navSource, c.after);
         EXPECT_EQ(countNear(image, ringArea, sf::Color::White, 60), 0);
     }
+}
+
+TEST_F(TacmapDrawTest, TheSteerpointPointerNeedsAListedSlotButNotTheDrawnRoute) {
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    map.navOverlay = true;
+    map.mapShowStpt = false;
+    flightData.navMode = 2;
+    flightData.bearingToBeacon = 0;
+    auto& slots = KIVO_client::instance().dtc.steerpoints;
+    slots[3].index = 3;
+    slots[3].x = 1e6f;
+    slots[3].y = 1.1e6f;
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    // the pointer's tail, below the centre while the bearing is 0
+    const sf::IntRect tail{cx - 4, cy + 168, 9, 20};
+    const struct {
+        int steerpoint;
+        bool pointer;
+    } cases[] = {{3, true}, {-1, false}, {2, false}, {24, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steerpoint);
+        flightData.currentSteerpoint = c.steerpoint;
+        EXPECT_EQ(countNear(drawMap(map), tail, sf::Color::White, 60) > 0, c.pointer);
+    }
+    slots = {};
 }
 
 } // namespace
