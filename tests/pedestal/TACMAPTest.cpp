@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -455,6 +456,28 @@ TEST_F(TacmapDrawTest, TheSteerpointPointerNeedsAListedSlotButNotTheDrawnRoute) 
         EXPECT_EQ(countNear(drawMap(map), tail, sf::Color::White, 60) > 0, c.pointer);
     }
     slots = {};
+}
+
+TEST_F(TacmapDrawTest, ThreatMarksOutliveANewCartridgeWithoutReadingPastItsList) {
+    auto& ppts = KIVO_client::instance().dtc.ppts;
+    DtcPpt threat;
+    threat.x = 1e6f;
+    threat.y = 1e6f;
+    threat.radius = 100000;
+    // a name from the network that fills its field without a terminator
+    std::memcpy(threat.name, "SA-6 BATT", sizeof threat.name);
+    ppts = {threat, threat};
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    ASSERT_EQ(map.getPptMarks().size(), 2u);
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    const int radius = static_cast<int>(map.getPptMarks()[0].radius / map.getZoomFactors()[1]);
+    ppts.resize(1);
+    const sf::Image image = drawMap(map);
+    EXPECT_GT(countNear(image, {cx + radius - 3, cy - 1, 3, 3}, sf::Color::Red, 60), 0);
+    ppts.clear();
+    drawMap(map);
 }
 
 } // namespace
