@@ -470,19 +470,17 @@ void TACMAP::draw(KIVOWindow& window) {
         if (mapShowStpt) {
             drawSteerpoints(window);
         }
-        const sf::Vector2f centre = position + size / 2.0f;
         if (navOverlay) {
             drawNavOverlay(window, currentSteerpointPoint());
-            drawAttitude(window);
-            window.setView(window.getDefaultView());
-            return;
+        } else {
+            const sf::Vector2f centre = position + size / 2.0f;
+            sprites[0].setPosition(centre);
+            sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
+            sprites[1].setPosition(centre);
+            sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
+            drawPictureShape(window, sprites[0]);
+            drawPictureShape(window, sprites[1]);
         }
-        sprites[0].setPosition(centre);
-        sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
-        sprites[1].setPosition(centre);
-        sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
-        drawPictureShape(window, sprites[0]);
-        drawPictureShape(window, sprites[1]);
     }
     drawAttitude(window);
     window.setView(window.getDefaultView());
