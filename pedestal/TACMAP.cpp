@@ -467,20 +467,20 @@ void TACMAP::draw(KIVOWindow& window) {
         if (mapShowPPT) {
             drawPpts(window);
         }
-        const std::optional<sf::Vector2f> current = mapShowStpt ? drawSteerpoints(window) : std::nullopt;
-        const sf::Vector2f centre = position + size / 2.0f;
-        if (navOverlay) {
-            drawNavOverlay(window, current);
-            drawAttitude(window);
-            window.setView(window.getDefaultView());
-            return;
+        if (mapShowStpt) {
+            drawSteerpoints(window);
         }
-        sprites[0].setPosition(centre);
-        sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
-        sprites[1].setPosition(centre);
-        sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
-        drawPictureShape(window, sprites[0]);
-        drawPictureShape(window, sprites[1]);
+        if (navOverlay) {
+            drawNavOverlay(window, currentSteerpointPoint());
+        } else {
+            const sf::Vector2f centre = position + size / 2.0f;
+            sprites[0].setPosition(centre);
+            sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
+            sprites[1].setPosition(centre);
+            sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
+            drawPictureShape(window, sprites[0]);
+            drawPictureShape(window, sprites[1]);
+        }
     }
     drawAttitude(window);
     window.setView(window.getDefaultView());
@@ -562,7 +562,7 @@ void TACMAP::drawPpts(KIVOWindow& window) {
     }
 }
 
-std::optional<sf::Vector2f> TACMAP::drawSteerpoints(KIVOWindow& window) {
+void TACMAP::drawSteerpoints(KIVOWindow& window) {
     const auto& steerpoints = KIVO_client::instance().dtc.steerpoints;
     const auto listed = [&](std::size_t i) { return steerpoints[i].index != -1; };
     std::array<sf::Vector2f, std::tuple_size_v<std::decay_t<decltype(steerpoints)>>> at{};
@@ -587,26 +587,43 @@ std::optional<sf::Vector2f> TACMAP::drawSteerpoints(KIVOWindow& window) {
         previous = i;
     }
 
-    const int current = flightData.currentSteerpoint;
-    const bool currentListed = current >= 0 && static_cast<std::size_t>(current) < steerpoints.size() &&
-                               listed(static_cast<std::size_t>(current));
+    const std::optional<std::size_t> current = currentSlot();
     const float s = scale;
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[1], sf::Color::Black);
     for (std::size_t i = 0; i < steerpoints.size(); ++i) {
-        if (!listed(i) || (currentListed && i == static_cast<std::size_t>(current))) {
+        if (!listed(i) || i == current) {
             continue;
         }
         drawFilledCircle(window, at[i], 10 * s, actionColour(steerpoints[i].action), 2, sf::Color::Black);
         text.drawCentredAt(window, std::to_string(i + 1), at[i]);
     }
-    if (!currentListed) {
-        return std::nullopt;
+    if (!current) {
+        return;
     }
-    const std::size_t c = static_cast<std::size_t>(current);
+    const std::size_t c = *current;
     drawFilledCircle(window, at[c], 10 * s, actionColour(steerpoints[c].action), 2, sf::Color::Red);
     drawFilledCircle(window, at[c], 4 * s, sf::Color::Black, 0, sf::Color::Transparent);
-    return at[c];
+}
+
+std::optional<std::size_t> TACMAP::currentSlot() const {
+    const auto& steerpoints = KIVO_client::instance().dtc.steerpoints;
+    const int current = flightData.currentSteerpoint;
+    // the simulator numbers points beyond the cartridge's slots too; those have no place on the map
+    if (current < 0 || static_cast<std::size_t>(current) >= steerpoints.size() ||
+        steerpoints[static_cast<std::size_t>(current)].index == -1) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(current);
+}
+
+std::optional<sf::Vector2f> TACMAP::currentSteerpointPoint() const {
+    const std::optional<std::size_t> slot = currentSlot();
+    if (!slot) {
+        return std::nullopt;
+    }
+    const DtcSteerpoint& point = KIVO_client::instance().dtc.steerpoints[*slot];
+    return screenPoint(toMap(point.x, point.y));
 }
 
 float TACMAP::overlayRotation() const {

@@ -144,8 +144,11 @@ private:
     void drawBullseye(KIVOWindow& window);
     void drawLines(KIVOWindow& window);
     void drawPpts(KIVOWindow& window);
-    // Draws the route and markers; returns the screen point of the current steerpoint, if it is listed.
-    std::optional<sf::Vector2f> drawSteerpoints(KIVOWindow& window);
+    void drawSteerpoints(KIVOWindow& window);
+    // The current steerpoint's slot when it is one of the cartridge's listed slots.
+    std::optional<std::size_t> currentSlot() const;
+    // Its screen point in this frame's view.
+    std::optional<sf::Vector2f> currentSteerpointPoint() const;
     void drawAttitude(KIVOWindow& window);
     // The rose, heading bug, texts and pointers about the centre c; steerpoint is the current one's screen
     // point when it is listed.

@@ -1,6 +1,7 @@
 #include "pedestal/TACMAP.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/SharedTextures.h"
+#include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
 
 #include "tests/instruments/InstrumentTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -427,6 +429,55 @@ TEST_F(TacmapDrawTest, TheOverlayFollowsTheNavigationModeAndReplacesTheRangeRing
         EXPECT_EQ(map.navSource, c.after);
         EXPECT_EQ(countNear(image, ringArea, sf::Color::White, 60), 0);
     }
+}
+
+TEST_F(TacmapDrawTest, TheSteerpointPointerNeedsAListedSlotButNotTheDrawnRoute) {
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    map.navOverlay = true;
+    map.mapShowStpt = false;
+    flightData.navMode = 2;
+    flightData.bearingToBeacon = 0;
+    auto& slots = KIVO_client::instance().dtc.steerpoints;
+    slots[3].index = 3;
+    slots[3].x = 1e6f;
+    slots[3].y = 1.1e6f;
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    // the pointer's tail, below the centre while the bearing is 0
+    const sf::IntRect tail{cx - 4, cy + 168, 9, 20};
+    const struct {
+        int steerpoint;
+        bool pointer;
+    } cases[] = {{3, true}, {-1, false}, {2, false}, {24, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steerpoint);
+        flightData.currentSteerpoint = c.steerpoint;
+        EXPECT_EQ(countNear(drawMap(map), tail, sf::Color::White, 60) > 0, c.pointer);
+    }
+    slots = {};
+}
+
+TEST_F(TacmapDrawTest, ThreatMarksOutliveANewCartridgeWithoutReadingPastItsList) {
+    auto& ppts = KIVO_client::instance().dtc.ppts;
+    DtcPpt threat;
+    threat.x = 1e6f;
+    threat.y = 1e6f;
+    threat.radius = 100000;
+    // a name from the network that fills its field without a terminator
+    std::memcpy(threat.name, "SA-6 BATT", sizeof threat.name);
+    ppts = {threat, threat};
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    ASSERT_EQ(map.getPptMarks().size(), 2u);
+    const int cx = 10 + 256;
+    const int cy = 20 + 256;
+    const int radius = static_cast<int>(map.getPptMarks()[0].radius / map.getZoomFactors()[1]);
+    ppts.resize(1);
+    const sf::Image image = drawMap(map);
+    EXPECT_GT(countNear(image, {cx + radius - 3, cy - 1, 3, 3}, sf::Color::Red, 60), 0);
+    ppts.clear();
+    drawMap(map);
 }
 
 } // namespace
