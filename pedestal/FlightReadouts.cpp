@@ -214,3 +214,16 @@ AirDataTexts airDataTexts(const FlightDataRecord& data, bool valid, bool milliba
             format("R  %04i0", truncatedValue(std::floor(bounded(data.posDown) / -10))),
             format("AL %5i", alow)};
 }
+
+std::string tensOfFeetText(float altitude) {
+    return format("%04d0", truncatedValue(bounded(altitude) / 10));
+}
+
+std::string dmeMilesText(float distanceToBeacon) {
+    return format("%03i", truncatedValue(distanceToBeacon));
+}
+
+std::string dmeHundredthsText(float distanceToBeacon) {
+    const float distance = bounded(distanceToBeacon);
+    return format("%02d", truncatedValue((distance - std::trunc(distance)) * 100));
+}

@@ -109,3 +109,11 @@ std::string peakLoadFactorText(float peakG);
 std::string alphaText(float alpha);
 // The texts below the tapes from the record, or, when not valid, their no-data forms.
 AirDataTexts airDataTexts(const FlightDataRecord& data, bool valid, bool millibars, std::int32_t alow);
+
+// Page 0's readouts.
+// "%04d0" of the altitude in tens of feet: the last digit is always 0.
+std::string tensOfFeetText(float altitude);
+// "%03i" of the whole miles of the distance.
+std::string dmeMilesText(float distanceToBeacon);
+// "%02d" of the hundredths of a mile of the distance.
+std::string dmeHundredthsText(float distanceToBeacon);
