@@ -1,5 +1,5 @@
-// The centre pedestal display on page 0: the MFD repeater over the compact HSI and the small attitude
-// ball, by day and by night.
+// The centre pedestal display on page 0 (the MFD repeater over the compact HSI and the small attitude
+// ball, by day and by night) and on its fuel page in flight.
 
 #include "GalleryCase.h"
 
@@ -25,6 +25,12 @@ auto fly(float pitch, float roll, float heading, std::uint8_t navMode) {
         data.deviationLimit = 10;
         data.distanceToBeacon = 12.34f;
         data.navMode = navMode;
+        data.totalFuel = 6240;
+        data.internalFuel = 5180;
+        data.fwdFuel = 2860;
+        data.aftFuel = 2320;
+        data.externalFuel = 1060;
+        data.fuelFlow = 4875;
     };
 }
 
@@ -41,4 +47,9 @@ static GalleryCases cases{
      .fly = fly(-8, -15, 300, 0),
      .frames = 3,
      .extra = "<lastpage>0</lastpage><day>false</day>"},
+    {.section = "CP60",
+     .name = "fuel_page_in_flight",
+     .fly = fly(2, 0, 90, 2),
+     .frames = 3,
+     .extra = "<lastpage>4</lastpage>"},
 };
