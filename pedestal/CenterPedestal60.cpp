@@ -7,6 +7,7 @@
 #include "foundation/XmlHelpers.h"
 #include "instruments/LayoutSettings.h"
 #include "panels/MarkerBeacon.h"
+#include "pedestal/RepeaterPage.h"
 #include "pedestal/SharedTextures.h"
 #include "pedestal/TACMAP.h"
 #include "runtime/DisplayGauges.h"
@@ -94,6 +95,9 @@ void registerDisplayPicture(const DisplayPicture& picture) {
 CenterPedestal60::CenterPedestal60(std::string gaugeName) : Gauge(std::move(gaugeName)) {
     // the display draws the dashed line as the map does; whichever goes last removes it
     holdTextureKey("LINE_DASHED");
+    // page 0's balls stay loaded across page changes instead of being read from disk at every visit
+    holdTextureKey(RepeaterPage::smallAdiKey);
+    holdTextureKey(RepeaterPage::smallAdiNightKey);
 }
 
 CenterPedestal60::~CenterPedestal60() {
@@ -102,6 +106,8 @@ CenterPedestal60::~CenterPedestal60() {
     tacmap.reset();
     markerBeacon.reset();
     releaseTextureKey("LINE_DASHED");
+    releaseTextureKey(RepeaterPage::smallAdiKey);
+    releaseTextureKey(RepeaterPage::smallAdiNightKey);
 }
 
 void CenterPedestal60::setSize(float width, float height) {
@@ -284,7 +290,6 @@ void CenterPedestal60::selectPage(int newPage, bool save) {
         saveConfig();
     }
     halfPowerDone = false;
-    releaseSmallAdiTextures();
     tacmap.reset();
     currentPage.reset();
     buildPage();
@@ -346,11 +351,6 @@ void CenterPedestal60::saveConfig() {
         }
         setLayoutValue(name, "day", boolText(day));
     });
-}
-
-void CenterPedestal60::releaseSmallAdiTextures() {
-    TextureRegistry::remove("CP60_ADISMALL");
-    TextureRegistry::remove("CP60_ADISMALLNIGHT");
 }
 
 void CenterPedestal60::pageNext() {

@@ -115,7 +115,6 @@ private:
     void buildPage();
     void buildMapPage();
     void placeOsbFrame();
-    void releaseSmallAdiTextures();
 
     sf::Vector2f halfSize;
     sf::Sprite bezelSprite;

@@ -59,18 +59,8 @@ void makeTape(sf::RectangleShape& tape, sf::Vector2f size) {
     tape.setOutlineColor(tapeOutline);
 }
 
-// The point about radius out from the HSI centre at bearing degrees, as the rose labels are placed: the
-// corner of a small circle's bounds turned about its far origin.
-sf::Vector2f roseOffset(float bearing, float radius, float originX, float corner) {
-    sf::CircleShape circle(1, 30);
-    circle.setOrigin(originX, radius);
-    circle.setRotation(bearing);
-    const sf::FloatRect bounds = circle.getGlobalBounds();
-    return {bounds.left + corner, bounds.top + corner};
-}
+} // namespace
 
-// The deviation bar's shift for full the shift at full deflection: the deviation folded into +-90 degrees
-// of the course (a reverse course mirrors it) and held at the scale's end.
 float deviationOffset(float full) {
     const float limit = bounded(flightData.deviationLimit);
     float deviation = bounded(flightData.courseDeviation);
@@ -87,7 +77,13 @@ float deviationOffset(float full) {
     return full * side * deviation / limit;
 }
 
-} // namespace
+sf::Vector2f roseOffset(float bearing, float radius, float originX, float corner) {
+    sf::CircleShape circle(1, 30);
+    circle.setOrigin(originX, radius);
+    circle.setRotation(bearing);
+    const sf::FloatRect bounds = circle.getGlobalBounds();
+    return {bounds.left + corner, bounds.top + corner};
+}
 
 void FlightPage::build(CenterPedestal60& display) {
     const float sx = display.getScaleX();

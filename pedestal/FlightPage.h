@@ -11,6 +11,13 @@
 
 class CenterPedestal60;
 
+// The point about radius out from an HSI centre at bearing degrees, as the rose labels are placed: the
+// corner of a small circle's bounds turned about its far origin.
+sf::Vector2f roseOffset(float bearing, float radius, float originX, float corner);
+// The deviation bar's shift for full the shift at full deflection: the deviation folded into +-90 degrees
+// of the course (a reverse course mirrors it) and held at the scale's end.
+float deviationOffset(float full);
+
 // Page 1 of the centre pedestal display, its flight page and the only page on emergency power: in the upper
 // half an attitude display with pitch ladder, flight path marker, roll scale, ILS bars, speed, altitude, AOA
 // and vertical-speed tapes, rolling readout boxes and air-data texts; in the lower half a large HSI with its

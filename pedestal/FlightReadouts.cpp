@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -213,4 +214,41 @@ AirDataTexts airDataTexts(const FlightDataRecord& data, bool valid, bool milliba
             format("%s %5i", unit, data.altCalReading),
             format("R  %04i0", truncatedValue(std::floor(bounded(data.posDown) / -10))),
             format("AL %5i", alow)};
+}
+
+std::string tensOfFeetText(float altitude) {
+    return format("%04d0", truncatedValue(bounded(altitude) / 10));
+}
+
+std::string dmeMilesText(float distanceToBeacon) {
+    return format("%03i", truncatedValue(distanceToBeacon));
+}
+
+std::string dmeHundredthsText(float distanceToBeacon) {
+    const float distance = bounded(distanceToBeacon);
+    return format("%02d", truncatedValue((distance - std::trunc(distance)) * 100));
+}
+
+bool steerpointListed(const DtcSteerpoint& steerpoint) {
+    return steerpoint.index != -1;
+}
+
+std::string steerpointRowText(const DtcSteerpoint& steerpoint, std::size_t slot) {
+    if (!steerpointListed(steerpoint)) {
+        return format("%02i -", static_cast<int>(slot) + 1);
+    }
+    const std::string time(steerpoint.time, strnlen(steerpoint.time, sizeof steerpoint.time));
+    return format("%02i - %-7s - %5dft - %3dkts    - %-8s", steerpoint.index + 1,
+                  actionName(steerpoint.action).c_str(), truncatedValue(steerpoint.altitude),
+                  truncatedValue(steerpoint.briefingValue), time.c_str());
+}
+
+std::array<std::string, 7> fuelPageTexts(const FlightDataRecord& data, float bingo) {
+    return {format("   TOTAL: %5d", truncatedValue(data.totalFuel)),
+            format("INTERNAL: %4d", truncatedValue(data.internalFuel)),
+            format("     FWD: %4d", truncatedValue(bounded(data.fwdFuel) / 10)),
+            format("     AFT: %4d", truncatedValue(bounded(data.aftFuel) / 10)),
+            format("EXTERNAL: %4d", truncatedValue(data.externalFuel)),
+            format("   FFLOW: %3d0", truncatedValue(bounded(data.fuelFlow) / 10)),
+            format("   BINGO: %4d", truncatedValue(bingo))};
 }

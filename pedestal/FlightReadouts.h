@@ -109,3 +109,20 @@ std::string peakLoadFactorText(float peakG);
 std::string alphaText(float alpha);
 // The texts below the tapes from the record, or, when not valid, their no-data forms.
 AirDataTexts airDataTexts(const FlightDataRecord& data, bool valid, bool millibars, std::int32_t alow);
+
+// Page 0's readouts.
+// "%04d0" of the altitude in tens of feet: the last digit is always 0.
+std::string tensOfFeetText(float altitude);
+// "%03i" of the whole miles of the distance.
+std::string dmeMilesText(float distanceToBeacon);
+// "%02d" of the hundredths of a mile of the distance.
+std::string dmeHundredthsText(float distanceToBeacon);
+
+// Pages 3 and 4.
+// A cartridge slot with a position is listed on the steerpoint page.
+bool steerpointListed(const DtcSteerpoint& steerpoint);
+// The steerpoint page's row of slot: number, action, altitude, planned speed and time for a listed slot,
+// only the number for an empty one. A time without its terminator prints no further than its field.
+std::string steerpointRowText(const DtcSteerpoint& steerpoint, std::size_t slot);
+// The fuel page's lines from the top: total, internal, forward, aft, external, fuel flow and bingo.
+std::array<std::string, 7> fuelPageTexts(const FlightDataRecord& data, float bingo);

@@ -1,0 +1,148 @@
+#include "pedestal/RepeaterPage.h"
+
+#include "foundation/TextRenderer.h"
+#include "foundation/TextureRegistry.h"
+#include "pedestal/CenterPedestal60.h"
+#include "pedestal/FlightReadouts.h"
+#include "pedestal/Pedestal.h"
+#include "tests/instruments/InstrumentTestSupport.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr float scale = 0.75f;
+constexpr float left = 20;
+constexpr float top = 10;
+
+class RepeaterPageTest : public InstrumentFixture {
+protected:
+    void SetUp() override {
+        InstrumentFixture::SetUp();
+        registerPedestal();
+        for (const char* shipped : {"images", "fonts"}) {
+            std::filesystem::copy(std::string(KIVO_PROGRAM_DIR "/") + shipped, folder.file(shipped),
+                                  std::filesystem::copy_options::recursive);
+        }
+        TextRenderer::instance().loadFonts();
+        flightData.powerBits = 0x2 | 0x8;
+        flightData.lightBits3 = 0;
+        flightData.hsiBits = 0;
+    }
+
+    void loadDisplay() {
+        loadLayoutFile(section("CP60", placed(left, top, 528 * scale, 760 * scale)));
+        display = std::make_unique<CenterPedestal60>("CP60");
+        ASSERT_TRUE(display->load());
+        frame(*display);
+        display->selectPage(0, false);
+    }
+    RepeaterPage* page() { return dynamic_cast<RepeaterPage*>(display->getCurrentPage()); }
+    sf::Image show() {
+        frame(*display);
+        return frame(*display);
+    }
+    static sf::IntRect area(float x, float y, float w, float h) {
+        return {static_cast<int>(left + x * scale), static_cast<int>(top + y * scale),
+                static_cast<int>(w * scale), static_cast<int>(h * scale)};
+    }
+    static sf::Color pixel(const sf::Image& image, float x, float y) {
+        return image.getPixel(static_cast<unsigned>(left + x * scale),
+                              static_cast<unsigned>(top + y * scale));
+    }
+
+    std::unique_ptr<CenterPedestal60> display;
+};
+
+TEST(RepeaterReadouts, FormatsOfThePageZeroReadouts) {
+    struct Case {
+        std::string shown;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {tensOfFeetText(12345), "12340"},
+        {tensOfFeetText(123), "00120"},
+        {tensOfFeetText(0), "00000"},
+        {dmeMilesText(12.345f), "012"},
+        {dmeHundredthsText(12.345f), "34"},
+        {dmeHundredthsText(7.0f), "00"},
+        {dmeHundredthsText(std::numeric_limits<float>::quiet_NaN()), "00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.shown, c.expected);
+    }
+}
+
+TEST_F(RepeaterPageTest, SmallAttitudeFollowsPitchAndDayAndNight) {
+    loadDisplay();
+    ASSERT_NE(page(), nullptr);
+    ASSERT_TRUE(page()->isBuilt());
+    struct Case {
+        float pitch;
+        bool day;
+        sf::Color above; // 40 units above the ball's centre (373, 605)
+        sf::Color below;
+    };
+    const sf::Color sky(54, 149, 255);
+    const sf::Color ground(171, 123, 92);
+    const Case cases[] = {
+        {0, true, sky, ground},
+        // nose down 30 degrees: the horizon rises 66 pixels, above the upper probe
+        {-30, true, ground, ground},
+        {30, true, sky, sky},
+        {0, false, sf::Color::Black, sf::Color(0, 128, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " day " << c.day);
+        flightData.pitch = c.pitch;
+        flightData.roll = 0;
+        if (display->isDay() != c.day) {
+            display->pressOsb(11);
+        }
+        const sf::Image image = show();
+        EXPECT_TRUE(near(pixel(image, 373 + 30, 605 - 40), c.above, 16));
+        EXPECT_TRUE(near(pixel(image, 373 + 30, 605 + 40), c.below, 16));
+    }
+}
+
+TEST_F(RepeaterPageTest, HsiOffShowsOnlyTheNoDataBoxes) {
+    loadDisplay();
+    flightData.pitch = 20;
+    const sf::Image valid = show();
+    EXPECT_TRUE(near(pixel(valid, 373 + 30, 605 + 40), sf::Color(54, 149, 255), 16));
+    EXPECT_EQ(countNear(valid, area(65, 525, 180, 180), sf::Color::Red, 40), 0);
+    flightData.hsiBits = 0x200;
+    const sf::Image off = show();
+    EXPECT_GT(countNear(off, area(65, 525, 180, 180), sf::Color::Red, 40), 20);
+    EXPECT_GT(countNear(off, area(283, 525, 180, 180), sf::Color::Red, 40), 20);
+    EXPECT_FALSE(near(pixel(off, 373 + 30, 605 + 40), sf::Color(54, 149, 255), 16));
+}
+
+TEST_F(RepeaterPageTest, SmallBallsStayLoadedAcrossPageChanges) {
+    loadDisplay();
+    show();
+    ASSERT_TRUE(TextureRegistry::contains(RepeaterPage::smallAdiKey));
+    display->selectPage(CenterPedestal60::flightPage, false);
+    EXPECT_TRUE(TextureRegistry::contains(RepeaterPage::smallAdiKey));
+    EXPECT_TRUE(TextureRegistry::contains(RepeaterPage::smallAdiNightKey));
+    // the ball comes back from the registry without its file
+    std::filesystem::remove(folder.file("gauges/cp60/cp60smalladi.png"));
+    display->selectPage(0, false);
+    flightData.pitch = 0;
+    EXPECT_TRUE(near(pixel(show(), 373 + 30, 605 - 40), sf::Color(54, 149, 255), 16));
+    EXPECT_EQ(clientLog().find("Unable to load"), std::string::npos);
+}
+
+TEST_F(RepeaterPageTest, MissingShaderLeavesThePageEmptyAndLogged) {
+    std::filesystem::remove(folder.file("shaders/mfd.frag"));
+    loadDisplay();
+    ASSERT_NE(page(), nullptr);
+    EXPECT_FALSE(page()->isBuilt());
+    EXPECT_NE(clientLog().find("Unable to create fragment shader: " + folder.file("shaders/mfd.frag")),
+              std::string::npos);
+    flightData.pitch = 20;
+    const sf::Image image = show();
+    EXPECT_FALSE(near(pixel(image, 373 + 30, 605 + 40), sf::Color(54, 149, 255), 16));
+}
+
+} // namespace
