@@ -1,0 +1,153 @@
+#include "pedestal/CommandTable.h"
+#include "instruments/ADI.h"
+#include "instruments/Kneeboard.h"
+#include "instruments/Mach.h"
+#include "pedestal/CenterPedestal60.h"
+#include "pedestal/TACMAP.h"
+#include "simlink/CallbackBinding.h"
+#include "simlink/CommandRegistry.h"
+
+#include "tests/instruments/InstrumentTestSupport.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CommandTableTest : public InstrumentFixture {
+protected:
+    void SetUp() override {
+        InstrumentFixture::SetUp();
+        std::filesystem::copy(KIVO_PROGRAM_DIR "/images", folder.file("images"),
+                              std::filesystem::copy_options::recursive);
+        CommandTable::registerGaugeCommands();
+    }
+    void TearDown() override {
+        CommandTable::resolveTargets([](const std::string&) { return nullptr; });
+        InstrumentFixture::TearDown();
+    }
+    // The four targets, loaded from one layout file and resolved as the client resolves its gauges.
+    void buildTargets() {
+        loadLayoutFile(section("ADI", placed(0, 0, 200, 200), "<ref>14.5</ref>") +
+                       section("MACH", placed(200, 0, 200, 200), "<ref>238</ref>") +
+                       section("CP60", placed(100, 50, 264, 380), "<savelastpage>true</savelastpage>") +
+                       section("KNEEBOARD", placed(0, 200, 100, 100)));
+        auto adi = std::make_unique<ADI>("ADI");
+        auto mach = std::make_unique<Mach>("MACH");
+        auto cp60 = std::make_unique<CenterPedestal60>("CP60");
+        ASSERT_TRUE(adi->load());
+        ASSERT_TRUE(mach->load());
+        ASSERT_TRUE(cp60->load());
+        gauges.push_back(std::move(adi));
+        gauges.push_back(std::move(mach));
+        gauges.push_back(std::move(cp60));
+        gauges.push_back(std::make_unique<Kneeboard>("KNEEBOARD"));
+        CommandTable::resolveTargets([this](const std::string& name) { return find(name); });
+    }
+    Gauge* find(const std::string& name) const {
+        for (const auto& gauge : gauges) {
+            if (gauge->getName() == name) {
+                return gauge.get();
+            }
+        }
+        return nullptr;
+    }
+    // Runs a command as a "kivo" binding of a key does when the key fires.
+    static void fire(const std::string& command, int times = 1) {
+        const CallbackBinding binding(command, "kivo");
+        for (int i = 0; i < times; ++i) {
+            binding.fire();
+        }
+    }
+    static std::vector<std::string> gaugeCommands() {
+        std::vector<std::string> names{"Adi_RefDown",      "Adi_RefUp",    "CP60_PAGE_NEXT", "CP60_PAGE_PREV",
+                                       "Kneeboard_Change", "Mach_RefDown", "Mach_RefUp"};
+        for (int number = 1; number <= 26; ++number) {
+            names.push_back("CP60_OSB" + std::to_string(number));
+        }
+        return names;
+    }
+
+    std::vector<std::unique_ptr<Gauge>> gauges;
+};
+
+TEST_F(CommandTableTest, EachGaugeCommandActsOnItsTargetThroughAKivoBinding) {
+    buildTargets();
+    const auto& adi = *CommandTable::adiTarget();
+    const auto& mach = *CommandTable::machTarget();
+    const auto& kneeboard = *CommandTable::kneeboardTarget();
+    CenterPedestal60& cp60 = *CommandTable::cp60Target();
+    EXPECT_EQ(gaugeCommands().size(), 33u) << "with the six UI commands, 39";
+    for (const std::string& name : gaugeCommands()) {
+        EXPECT_TRUE(CommandRegistry::instance().contains(name)) << name;
+    }
+
+    fire("Adi_RefDown");
+    EXPECT_EQ(adi.getRef(), 15) << "lowered to 15";
+    fire("Adi_RefUp", 31);
+    EXPECT_EQ(adi.getRef(), -15) << "Up lowers the value, not below -15";
+    fire("Mach_RefUp", 300);
+    EXPECT_EQ(mach.getRef(), -62) << "no limit";
+    fire("Mach_RefDown");
+    EXPECT_EQ(mach.getRef(), -61);
+    fire("Kneeboard_Change");
+    EXPECT_EQ(kneeboard.getPage(), 1);
+    fire("Kneeboard_Change");
+    EXPECT_EQ(kneeboard.getPage(), 0);
+
+    cp60.selectPage(0, false);
+    fire("CP60_PAGE_PREV");
+    EXPECT_EQ(cp60.getPage(), 4);
+    fire("CP60_PAGE_NEXT");
+    EXPECT_EQ(cp60.getPage(), 0);
+    fire("CP60_OSB16");
+    ASSERT_EQ(cp60.getPage(), 2);
+    ASSERT_NE(cp60.getMap(), nullptr);
+    const TACMAP& map = *cp60.getMap();
+    fire("CP60_OSB26");
+    EXPECT_EQ(map.mapZoom, 1);
+    fire("CP60_OSB11");
+    EXPECT_EQ(map.navSource, 1);
+    EXPECT_EQ(sent, std::vector<std::string>{"SimHSITcn"});
+    const bool day = cp60.isDay();
+    fire("CP60_OSB12");
+    EXPECT_NE(cp60.isDay(), day);
+    fire("CP60_OSB13");
+    fire("CP60_OSB16");
+    EXPECT_EQ(cp60.getPage(), 2) << "the shown page: nothing";
+    fire("CP60_OSB18");
+    EXPECT_EQ(cp60.getPage(), 0);
+    EXPECT_NE(savedLayout().find("<lastpage>0</lastpage>"), std::string::npos)
+        << "a command's page change is saved";
+}
+
+TEST_F(CommandTableTest, TargetsAreFoundByNameAndClassAndABindingLoadClearsThree) {
+    buildTargets();
+    EXPECT_NE(CommandTable::adiTarget(), nullptr);
+    EXPECT_NE(CommandTable::cp60Target(), nullptr);
+    EXPECT_NE(CommandTable::machTarget(), nullptr);
+    ASSERT_NE(CommandTable::kneeboardTarget(), nullptr);
+
+    std::vector<CallbackBinding> bindings;
+    loadCallbackBindings(bindings);
+    EXPECT_EQ(CommandTable::adiTarget(), nullptr);
+    EXPECT_EQ(CommandTable::cp60Target(), nullptr);
+    EXPECT_EQ(CommandTable::machTarget(), nullptr);
+    EXPECT_NE(CommandTable::kneeboardTarget(), nullptr) << "the kneeboard's target stays";
+
+    CommandTable::resolveTargets(
+        [this](const std::string& name) { return find(name == "ADI" ? "MACH" : name); });
+    EXPECT_EQ(CommandTable::adiTarget(), nullptr) << "a gauge of that name but another class is no target";
+
+    CommandTable::resolveTargets([](const std::string&) { return nullptr; });
+    const float machRef = static_cast<const Mach&>(*find("MACH")).getRef();
+    for (const std::string& name : gaugeCommands()) {
+        fire(name);
+    }
+    EXPECT_EQ(static_cast<const Mach&>(*find("MACH")).getRef(), machRef) << "absent targets: nothing happens";
+    EXPECT_TRUE(sent.empty());
+}
+
+} // namespace
