@@ -8,6 +8,16 @@
 #include "simlink/CommandRegistry.h"
 
 #include "tests/instruments/InstrumentTestSupport.h"
+#include "tests/simlink/SimDoubleFixture.h"
+
+#include "TempFolder.h"
+#include "WaitFor.h"
+#include "foundation/ConfigDocument.h"
+#include "foundation/Globals.h"
+#include "instruments/Instruments.h"
+#include "pedestal/Pedestal.h"
+#include "runtime/KIVO_client.h"
+#include "simlink/FalconInstall.h"
 
 #include <filesystem>
 #include <memory>
@@ -148,6 +158,57 @@ TEST_F(CommandTableTest, TargetsAreFoundByNameAndClassAndABindingLoadClearsThree
     }
     EXPECT_EQ(static_cast<const Mach&>(*find("MACH")).getRef(), machRef) << "absent targets: nothing happens";
     EXPECT_TRUE(sent.empty());
+}
+
+// A display client that reaches for a data server that is not there still builds its gauges and draws.
+class ClientCommandTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ensureDisplay());
+        registerInstruments();
+        registerPedestal();
+        CommandTable::registerGaugeCommands();
+        previousFalconFolder = falconFolder();
+        setFalconFolder("");
+        folder.write("conf/KIVO64.xml",
+                     "<APPS><Server/><Client refreshRate=\"60\"><server port=\"53000\">192.0.2.1</server>"
+                     "<layout>test.xml</layout></Client></APPS>");
+        ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
+    }
+    void TearDown() override {
+        client.stop();
+        CommandTable::resolveTargets([](const std::string&) { return nullptr; });
+        configDocument.clear();
+        layoutDocument.clear();
+        setFalconFolder(previousFalconFolder);
+    }
+
+    SimulatorAreasLock areas;
+    TempProgramFolder folder;
+    KIVO_client& client = KIVO_client::instance();
+    std::string previousFalconFolder;
+};
+
+TEST_F(ClientCommandTargets, AClientStartResolvesTheTargetsAmongItsGauges) {
+    const std::string gauge = "<window>KIVO</window><visible>true</visible><posx>0</posx><posy>0</posy>"
+                              "<width>100</width><height>100</height>";
+    const std::string windows = "<WINDOWS><WINDOW><name>KIVO</name><width>300</width><height>200</height>"
+                                "<visible>true</visible></WINDOW></WINDOWS>";
+    folder.write("layouts/test.xml", windows + "<MACH>" + gauge + "</MACH><ADI>" + gauge + "</ADI>");
+    client.start();
+    ASSERT_TRUE(client.isRunning());
+    ASSERT_NE(client.findGauge("MACH"), nullptr);
+    EXPECT_EQ(CommandTable::machTarget(), client.findGauge("MACH"));
+    EXPECT_EQ(CommandTable::adiTarget(), client.findGauge("ADI"));
+    EXPECT_EQ(CommandTable::cp60Target(), nullptr) << "the layout has no CP60";
+    EXPECT_EQ(CommandTable::kneeboardTarget(), nullptr);
+    client.stop();
+
+    folder.write("layouts/test.xml", windows + "<ADI>" + gauge + "</ADI>");
+    client.start();
+    ASSERT_TRUE(client.isRunning());
+    EXPECT_EQ(CommandTable::machTarget(), nullptr) << "each start looks again";
+    EXPECT_EQ(CommandTable::adiTarget(), client.findGauge("ADI"));
 }
 
 } // namespace
