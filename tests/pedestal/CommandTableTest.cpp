@@ -160,6 +160,21 @@ TEST_F(CommandTableTest, TargetsAreFoundByNameAndClassAndABindingLoadClearsThree
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(CommandTableTest, TheDemonstrationLayoutBindsOnlyCommandsOfTheTable) {
+    ASSERT_TRUE(layoutDocument.load(KIVO_PROGRAM_DIR "/layouts/demo.xml"));
+    std::vector<CallbackBinding> bindings;
+    loadCallbackBindings(bindings);
+    int commands = 0;
+    for (const CallbackBinding& binding : bindings) {
+        if (binding.type == CallbackBinding::Command) {
+            ++commands;
+            EXPECT_TRUE(CommandRegistry::instance().contains(binding.name)) << binding.name;
+            EXPECT_GE(binding.key.key, 0) << binding.name << " has a key";
+        }
+    }
+    EXPECT_GE(commands, 5);
+}
+
 // A display client that reaches for a data server that is not there still builds its gauges and draws.
 class ClientCommandTargets : public ::testing::Test {
 protected:
