@@ -5,6 +5,7 @@
 #include "foundation/Locale.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/CommandTable.h"
 #include "pedestal/Pedestal.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     registerInstruments();
     registerPanels();
     registerPedestal();
+    CommandTable::registerGaugeCommands();
     PanelRun::registerRunTab();
     PanelServer::registerServerTab();
     PanelGlobals::registerGlobalsTab();

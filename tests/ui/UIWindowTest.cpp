@@ -7,6 +7,8 @@
 #include "foundation/XmlHelpers.h"
 #include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
+#include "runtime/Tray.h"
+#include "simlink/CommandRegistry.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/SharedMemoryExtractor.h"
 #include "tests/simlink/SimDoubleFixture.h"
@@ -462,6 +464,44 @@ TEST_F(UIWindowTest, ClosingWhileTheClientRunsGivesWayToTheTray) {
     EXPECT_TRUE(minimiseRequested);
     EXPECT_TRUE(client.isRunning());
     client.stop();
+}
+
+TEST_F(UIWindowTest, MinimiseAndExitCommandsFollowTheClient) {
+    registerUiCommands();
+    CommandRegistry& commands = CommandRegistry::instance();
+    KIVO_client& client = KIVO_client::instance();
+    leaveTrayRequested = false;
+    uiRequested = false;
+    commands.run("UI_Minimize");
+    EXPECT_FALSE(minimiseRequested) << "only while the client runs";
+
+    SimulatorAreasLock areas;
+    folder.write("layouts/onewindow.xml", readFixture("window/onewindow.xml"));
+    setChildText(firstChildElement(firstChildElement(&configDocument, "APPS"), "Client"), "layout",
+                 "onewindow.xml");
+    {
+        const auto lock = layoutDocument.lock();
+        layoutFileName = "onewindow.xml";
+    }
+    client.start();
+    ASSERT_TRUE(client.isRunning());
+    commands.run("UI_Minimize");
+    EXPECT_TRUE(minimiseRequested) << "the first asks for the tray";
+    EXPECT_FALSE(leaveTrayRequested);
+    commands.run("UI_Minimize");
+    EXPECT_TRUE(leaveTrayRequested) << "the second leaves it towards the window";
+    EXPECT_TRUE(uiRequested);
+
+    commands.run("UI_Exit");
+    EXPECT_TRUE(exitRequested);
+    EXPECT_TRUE(client.takeCloseRequest());
+    client.stop();
+    exitRequested = false;
+    commands.run("UI_Exit");
+    EXPECT_TRUE(exitRequested) << "in every case";
+    EXPECT_FALSE(client.isCloseRequested());
+    leaveTrayRequested = false;
+    uiRequested = false;
 }
 
 } // namespace
