@@ -2,7 +2,19 @@
 
 #include "platform/AsciiCase.h"
 
+#include <array>
+#include <cstdint>
 #include <sstream>
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F.
+constexpr std::array<std::uint16_t, 32> windows1252HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
 
 std::string& trim(std::string& text, const std::string& characters) {
     const std::size_t first = text.find_first_not_of(characters);
@@ -67,4 +79,8 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+char32_t windows1252CodePoint(unsigned char byte) {
+    return (byte >= 0x80 && byte < 0xA0) ? windows1252HighControls[byte - 0x80] : byte;
 }

@@ -23,5 +23,9 @@ int hexDigitValue(char c);
 bool charEqualsIgnoreCase(char a, char b);
 bool equalsIgnoreCase(const std::string& a, const std::string& b);
 
+// The Unicode code point of a Windows-1252 byte: 0x80 to 0x9F by the code page's table (its five unassigned
+// bytes as the C1 controls of the same value), every other byte as Latin-1.
+char32_t windows1252CodePoint(unsigned char byte);
+
 // True for a name that stays inside the folder it is joined to: not empty, no '/' or '\', not "." or "..".
 bool isPlainFileName(const std::string& name);

@@ -3,6 +3,7 @@
 #include "foundation/Drawing.h"
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
+#include "foundation/StringUtils.h"
 
 #include <SFML/Graphics/Font.hpp>
 
@@ -26,6 +27,15 @@ sf::Vector2f wholePixels(sf::Vector2f v) {
 std::vector<char> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// SFML would widen the bytes through the C++ locale, and the "C" locale has no character above 0x7F.
+sf::String windows1252String(const std::string& text) {
+    std::basic_string<sf::Uint32> wide(text.size(), 0);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        wide[i] = windows1252CodePoint(static_cast<unsigned char>(text[i]));
+    }
+    return wide;
 }
 
 // Origin at the whole-pixel centre of the glyphs' own bounds.
@@ -109,7 +119,7 @@ void TextRenderer::setColor(sf::Color colour) {
 
 void TextRenderer::drawAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f position) {
     sf::Text& t = local().text;
-    t.setString(text);
+    t.setString(windows1252String(text));
     t.setOrigin(0, 0);
     t.setPosition(position);
     drawText(target, t);
@@ -126,7 +136,7 @@ void TextRenderer::drawOutlinedAt(sf::RenderTarget& target, const std::string& t
 
 void TextRenderer::drawCentredX(sf::RenderTarget& target, const std::string& text, float y) {
     sf::Text& t = local().text;
-    t.setString(text);
+    t.setString(windows1252String(text));
     const sf::FloatRect bounds = t.getLocalBounds();
     t.setOrigin(bounds.left + bounds.width / 2, 0);
     t.setPosition(float(target.getSize().x) / 2, y);
@@ -136,7 +146,7 @@ void TextRenderer::drawCentredX(sf::RenderTarget& target, const std::string& tex
 void TextRenderer::drawInBox(sf::RenderTarget& target, const std::string& text, sf::Vector2f boxPosition,
                              sf::Vector2f boxSize) {
     sf::Text& t = local().text;
-    t.setString(text);
+    t.setString(windows1252String(text));
     centreOrigin(t);
     t.setPosition(wholePixels(boxPosition + boxSize / 2.f));
     drawText(target, t);
@@ -155,7 +165,7 @@ void TextRenderer::drawOutlinedInBox(sf::RenderTarget& target, const std::string
 void TextRenderer::drawRotatedInBox(sf::RenderTarget& target, const std::string& text,
                                     sf::Vector2f boxPosition, sf::Vector2f boxSize, float angle) {
     sf::Text& t = local().text;
-    t.setString(text);
+    t.setString(windows1252String(text));
     centreOrigin(t);
     t.setPosition(wholePixels(boxPosition + rotatePoint(boxSize / 2.f, {0, 0}, angle)));
     t.setRotation(angle);
@@ -165,7 +175,7 @@ void TextRenderer::drawRotatedInBox(sf::RenderTarget& target, const std::string&
 
 void TextRenderer::drawCentredAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f point) {
     sf::Text& t = local().text;
-    t.setString(text);
+    t.setString(windows1252String(text));
     centreOrigin(t);
     t.setPosition(point);
     drawText(target, t);
@@ -173,7 +183,7 @@ void TextRenderer::drawCentredAt(sf::RenderTarget& target, const std::string& te
 
 float TextRenderer::textWidth(const std::string& text) {
     sf::Text& t = local().text;
-    t.setString(text);
+    t.setString(windows1252String(text));
     const sf::FloatRect bounds = t.getLocalBounds();
     return bounds.left + bounds.width;
 }
@@ -222,7 +232,7 @@ void drawVerticalText(sf::RenderTarget& target, const char* text, sf::Vector2f p
     const float step = float(t.getCharacterSize());
     t.setOrigin(0, 0);
     for (std::size_t i = 0; text[i] != '\0'; ++i) {
-        t.setString(std::string(1, text[i]));
+        t.setString(sf::String(sf::Uint32(windows1252CodePoint(static_cast<unsigned char>(text[i])))));
         t.setPosition(position.x, position.y + float(i) * step);
         drawText(target, t);
     }

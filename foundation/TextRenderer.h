@@ -14,7 +14,7 @@
 // text is drawn through. The style (font, size, colour) set by setStyle holds until the next change; the
 // helpers that outline or rotate put that back afterwards. Each drawing thread (frame thread, UI thread)
 // gets its own text object and font set, because a text's glyph cache changes on every draw and one caller's
-// style and draws must not interleave with another's.
+// style and draws must not interleave with another's. Texts are Windows-1252 bytes, whatever the locale.
 class TextRenderer {
 public:
     // The one renderer of the process; the fonts are not loaded by this.

@@ -1,20 +1,10 @@
 #include "simlink/SimulatorText.h"
 
-#include <array>
+#include "foundation/StringUtils.h"
+
 #include <climits>
-#include <cstdint>
 #include <fstream>
 #include <iterator>
-
-namespace {
-
-// Code points of the bytes 0x80 to 0x9F; the others equal their byte.
-constexpr std::array<std::uint16_t, 32> highControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-} // namespace
 
 std::string windows1252ToUtf8(std::string_view text) {
     std::string out;
@@ -25,7 +15,7 @@ std::string windows1252ToUtf8(std::string_view text) {
             out += c;
             continue;
         }
-        const std::uint32_t code = (byte < 0xA0) ? highControls[byte - 0x80] : byte;
+        const char32_t code = windows1252CodePoint(byte);
         if (code < 0x800) {
             out += static_cast<char>(0xC0 | (code >> 6));
         } else {

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <locale>
 #include <thread>
 
 namespace {
@@ -150,6 +152,34 @@ TEST_F(TextRendererTest, EachDrawingThreadKeepsItsOwnStyle) {
     EXPECT_GT(bench.countPixels({0, 0, 80, 50}, sf::Color::Red, 60), 0u);
     EXPECT_EQ(bench.countPixels({0, 0, 80, 50}, sf::Color::Green, 60), 0u);
     EXPECT_EQ(text.textObject().getCharacterSize(), 30u);
+}
+
+// Texts are Windows-1252 bytes: the degree sign, the euro sign and the en dash each draw a glyph of their
+// own, whatever locale the process runs in.
+TEST_F(TextRendererTest, BytesAboveAsciiDrawAsWindows1252Characters) {
+    struct Case {
+        const char* text;
+        const char* withoutIt;
+        char32_t codePoint;
+    };
+    const Case cases[] = {{"1\xB0", "1", 0xB0}, {"1\x80", "1", 0x20AC}, {"1\x96", "1", 0x2013}};
+    const std::locale previous = std::locale::global(std::locale::classic());
+    const std::string previousC = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    text.setStyle(1, 20.f, sf::Color::White);
+    for (const Case& c : cases) {
+        RenderBench with(80, 40, background);
+        ASSERT_TRUE(with.ready());
+        text.drawAt(with.target(), c.text, {5, 5});
+        const sf::String drawn = text.textObject().getString();
+        ASSERT_EQ(drawn.getSize(), 2u) << c.text;
+        EXPECT_EQ(drawn[1], c.codePoint) << c.text;
+        RenderBench without(80, 40, background);
+        text.drawAt(without.target(), c.withoutIt, {5, 5});
+        EXPECT_GT(with.inkBounds(background, 40).width, without.inkBounds(background, 40).width) << c.text;
+    }
+    std::setlocale(LC_ALL, previousC.c_str());
+    std::locale::global(previous);
 }
 
 // Loads the fonts of a program folder without lucon.ttf; returns how many checks failed.

@@ -53,6 +53,19 @@ TEST(StringUtils, CaseInsensitiveEquality) {
     EXPECT_FALSE(charEqualsIgnoreCase('\xC9', '\xE9')); // only the C locale's mapping
 }
 
+TEST(StringUtils, Windows1252CodePoints) {
+    struct Case {
+        unsigned char byte;
+        char32_t codePoint;
+    };
+    const Case cases[] = {{0x00, 0x00},   {0x41, 0x41}, {0x7F, 0x7F},   {0x80, 0x20AC}, {0x81, 0x81},
+                          {0x8A, 0x0160}, {0x8D, 0x8D}, {0x96, 0x2013}, {0x9D, 0x9D},   {0x9F, 0x0178},
+                          {0xA0, 0xA0},   {0xB0, 0xB0}, {0xE9, 0xE9},   {0xFF, 0xFF}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(windows1252CodePoint(c.byte), c.codePoint) << int(c.byte);
+    }
+}
+
 TEST(StringUtils, PlainFileNames) {
     for (const char* good : {"default.xml", "my layout.xml", "NULL", "..x"}) {
         EXPECT_TRUE(isPlainFileName(good)) << good;
