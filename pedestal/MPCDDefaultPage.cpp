@@ -133,12 +133,8 @@ void MPCDDefaultPage::drawHsi(sf::RenderTarget& target, sf::Vector2f centre, sf:
     text.setColor(sf::Color::Black);
     text.printAt(target, block, "%1d", static_cast<int>((distance - std::trunc(distance)) * 10));
     text.setColor(green);
-    // the text renderer draws single-byte text, so the degree sign is drawn as a ring after the digits
-    const float degreeRadius = 3.5f * scaleY;
-    text.printRightAligned(target, {x0 + 400 * scaleX - 3 * degreeRadius, y0}, "%03d",
+    text.printRightAligned(target, {x0 + 400 * scaleX, y0}, "%03d\xB0",
                            static_cast<int>(flightData.desiredCourse));
-    drawInsetCircleOutline(target, {x0 + 400 * scaleX - degreeRadius, y0 + 8 * scaleY + degreeRadius},
-                           degreeRadius, 1.5f * scaleY, green);
 
     text.setStyle(1, 20 * scaleY, colour);
     text.drawInBox(target, "ADI", {x0 + 183 * scaleX, y0 + 405 * scaleY}, {72 * scaleX, 32 * scaleY});

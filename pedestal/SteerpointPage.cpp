@@ -8,7 +8,6 @@
 #include "simlink/FlightDataRecord.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
-#include <SFML/Graphics/Text.hpp>
 
 #include <cmath>
 #include <string>
@@ -36,14 +35,7 @@ void SteerpointPage::drawSteerpointPage(CenterPedestal60& display, KIVOWindow& t
                     std::to_string(KIVO_client::instance().getBullseyeY()),
                 display.designPoint(7, 46));
     text.drawAt(target, "Waypoints:", display.designPoint(5, 85));
-    // the header's degree sign is no ASCII, so the string is given whole rather than through a byte string
-    sf::Text& header = text.textObject();
-    header.setString(sf::String(L"n\u00B0 - Action  - Alt     - IAS       - TOS"));
-    header.setOrigin(0, 0);
-    header.setPosition(display.designPoint(5, 115));
-    if (header.getFont() != nullptr) {
-        target.draw(header);
-    }
+    text.drawAt(target, "n\xB0 - Action  - Alt     - IAS       - TOS", display.designPoint(5, 115));
 
     const sf::Vector2f rowSize(display.getHalfSize().x * 2 - 10 * sx, 20 * sy);
     sf::RectangleShape box(rowSize);
