@@ -225,6 +225,24 @@ TEST_F(MPCDTest, MapModeStartsHeadingUpWithTheOverlayAndKeepsItsOptionsInTheLayo
     EXPECT_FALSE(again->getMap()->navOverlay) << "the saved options leave the overlay off";
 }
 
+TEST_F(MPCDTest, WithoutAReadableDefinitionTheDisplayDoesNotLoadAndMakesNoMap) {
+    for (const char* definition : {"", "<Gauge><type name=\"default\">"}) {
+        SCOPED_TRACE(definition);
+        if (*definition) {
+            folder.write("gauges/MPCD.xml", definition);
+        } else {
+            std::filesystem::remove(folder.file("gauges/MPCD.xml"));
+        }
+        loadLayoutFile(section("MPCD", placed(100, 80, 218, 218)));
+        {
+            MPCD display("MPCD");
+            EXPECT_FALSE(display.load());
+            EXPECT_EQ(display.getMap(), nullptr);
+        }
+        EXPECT_EQ(savedLayout().find("savedConfig"), std::string::npos) << "nothing saved without a map";
+    }
+}
+
 TEST_F(MPCDTest, AShaderThatDoesNotBuildForcesTheMapWithoutABezel) {
     std::filesystem::remove(folder.file("shaders/noblend.frag"));
     loadLayoutFile(section("MPCD", placed(100, 80, 218, 218), "<type>default</type><bezel>true</bezel>"));
