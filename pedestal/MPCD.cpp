@@ -11,27 +11,6 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-
-// The callback of a region on the given page of the own display; none for a region without one.
-const char* callbackOf(std::size_t index, std::uint32_t pageFlag) {
-    if (pageFlag != 0) {
-        return nullptr;
-    }
-    switch (index) {
-    case MPCD::rightApRegion:
-        return "SimRightAPSwitch";
-    case MPCD::leftApRegion:
-        return "SimLeftAPSwitch";
-    case MPCD::hsiModeRegion:
-        return "SimStepHSIMode";
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
 MPCD::MPCD(std::string gaugeName) : Gauge(std::move(gaugeName)) {
     if (!loadDisplayShader(shader, programPath("/shaders/noblend.frag"),
                            "Unable to create fragment shader: ", "/shaders/noblend.frag")) {
@@ -144,7 +123,6 @@ bool MPCD::load() {
             }
         }
         map->loadOptions(saved.FirstChildElement());
-        map->load();
     }
     return true;
 }
@@ -162,31 +140,62 @@ void MPCD::draw(KIVOWindow* target) {
     if (bezel) {
         target->draw(bezelSprite);
     }
-    // the page switch acts once per press; a held switch would flip the page on every frame
-    const bool pageSwitchPressed = buttons.size() > pageRegion && buttons[pageRegion].isNewPress(window, 0);
+    handleRegions();
+}
+
+void MPCD::handleRegions() {
+    // followed on every frame, so that a press that began elsewhere is not taken for a new one
+    const bool pagePressed = ownPage && !useTouchScreen && buttons.size() > pageRegion &&
+                             buttons[pageRegion].isNewPress(window, 0);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (!buttons[i].isClicked(window, 0)) {
+        GaugeButton& button = buttons[i];
+        // only the first region under the pointer can be hit; it is tested once, because a touch sends the
+        // pointer away and a second test would no longer find it
+        if (!button.isUnderPointer(window, 0)) {
             continue;
         }
-        if (i == pageRegion) {
-            if (pageSwitchPressed) {
+        if (i == pageRegion && ownPage) {
+            // once per press: a held switch would flip the page on every frame
+            if (useTouchScreen ? button.isClicked(window, 0) : pagePressed) {
                 pressButton(i);
             }
-        } else if (const char* callback = callbackOf(i, pageFlag)) {
-            if (buttons[i].sendCommandOnClick(window, 0, callback)) {
+        } else if (const char* command = callbackOf(i)) {
+            if (button.sendCommandOnClick(window, 0, command)) {
                 stepSwitch(i);
             }
+        } else {
+            // a region without an action still takes its hit: a touch moves the pointer away
+            button.isClicked(window, 0);
         }
         break;
     }
 }
 
+const char* MPCD::callbackOf(std::size_t index) const {
+    // the map has no pages: its regions always send
+    if (ownPage && pageFlag != 0) {
+        return nullptr;
+    }
+    switch (index) {
+    case rightApRegion:
+        return "SimRightAPSwitch";
+    case leftApRegion:
+        return "SimLeftAPSwitch";
+    case hsiModeRegion:
+        return "SimStepHSIMode";
+    default:
+        return nullptr;
+    }
+}
+
 void MPCD::pressButton(std::size_t index) {
     if (index == pageRegion) {
-        pageFlag = pageFlag == 0 ? 1 : 0;
+        if (ownPage) {
+            pageFlag = pageFlag == 0 ? 1 : 0;
+        }
         return;
     }
-    const char* callback = callbackOf(index, pageFlag);
+    const char* callback = callbackOf(index);
     if (!callback) {
         return;
     }

@@ -39,7 +39,8 @@ public:
     // The page or the map, the bezel, then the first region clicked in this frame acts.
     void draw(KIVOWindow* target) override;
 
-    // The action of region index on the current page, at once (clicks go through the regions' repeat rule).
+    // The action of region index on the current page, at once (clicks go through the regions' repeat rule);
+    // the page region switches only the own pages.
     void pressButton(std::size_t index);
 
     // Own page shown: 0 HSI, 1 ADI.
@@ -53,6 +54,11 @@ public:
 
 private:
     void saveMapOptions();
+    // The first region under the pointer acts: the switches and the HSI mode on the regions' repeat rule,
+    // the page region once per press.
+    void handleRegions();
+    // The callback of a region on the current page; none for a region without one.
+    const char* callbackOf(std::size_t index) const;
     // The own page's switch of a region steps; the map has no switch positions.
     void stepSwitch(std::size_t index);
 

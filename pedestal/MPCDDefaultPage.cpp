@@ -136,10 +136,8 @@ void MPCDDefaultPage::drawHsi(sf::RenderTarget& target, sf::Vector2f centre, sf:
     text.printRightAligned(target, {x0 + 400 * scaleX, y0}, "%03d\xB0",
                            static_cast<int>(flightData.desiredCourse));
 
-    text.setStyle(1, 20 * scaleY, colour);
-    text.drawInBox(target, "ADI", {x0 + 183 * scaleX, y0 + 405 * scaleY}, {72 * scaleX, 32 * scaleY});
-
     text.setStyle(1, 20 * scaleY, green);
+    text.drawInBox(target, "ADI", {x0 + 183 * scaleX, y0 + 405 * scaleY}, {72 * scaleX, 32 * scaleY});
     if (flightData.navMode < 4) {
         drawVerticalText(target, navModeNames[flightData.navMode], {x0 + 5 * scaleX, y0 + 320 * scaleY});
     }

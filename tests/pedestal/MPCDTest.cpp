@@ -1,4 +1,5 @@
 #include "pedestal/MPCD.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/MPCDDefaultPage.h"
 #include "pedestal/TACMAP.h"
@@ -90,6 +91,27 @@ TEST_F(MPCDTest, TheRightAutopilotSwitchStepsWithEachSendAndAHeldPressRepeatsOnl
         << "the switch shown follows what was sent";
 }
 
+TEST_F(MPCDTest, OnATouchScreenATouchActsOnceAndSendsThePointerAway) {
+    auto display = make();
+    power();
+    useTouchScreen = true;
+    const auto touch = [&](std::size_t region) {
+        const GaugeButton& button = display->getButtons().at(region);
+        pointer = {button.x + button.w / 2, button.y + button.h / 2};
+        frame(*display);
+        EXPECT_EQ(pointer, sf::Vector2i(0, 0)) << "the touch moved the pointer to the corner";
+        frame(*display);
+        now += sf::milliseconds(400);
+    };
+    touch(MPCD::rightApRegion);
+    EXPECT_EQ(count("SimRightAPSwitch"), 1);
+    EXPECT_EQ(display->getOwnPage()->getRightApSwitch(), 1);
+    touch(MPCD::pageRegion);
+    EXPECT_EQ(display->getPageFlag(), 1u);
+    touch(MPCD::pageRegion);
+    EXPECT_EQ(display->getPageFlag(), 0u);
+}
+
 TEST_F(MPCDTest, ThePagesDrawOnlyWithPowerAndTheAdiPageShowsItsBall) {
     auto display = make();
     const sf::IntRect page{102, 82, 214, 214};
@@ -102,6 +124,12 @@ TEST_F(MPCDTest, ThePagesDrawOnlyWithPowerAndTheAdiPageShowsItsBall) {
     shown = frame(*display);
     EXPECT_GT(countNear(shown, page, pageBackground, 4), 214 * 214 / 2) << "the HSI page's background";
     EXPECT_GT(countNear(shown, page, sf::Color(0, 255, 16), 40), 200) << "rose, pointers and readouts";
+    const sf::IntRect everything{0, 0, 1000, 600};
+    EXPECT_EQ(countNear(shown, everything, sf::Color::Red, 60), 0) << "no region outlines";
+    display->setVisible(false);
+    EXPECT_EQ(countNear(frame(*display), everything, sf::Color(255, 0, 255), 0), 1000 * 600)
+        << "a hidden display draws nothing, outlines neither";
+    display->setVisible(true);
 
     display->setPageFlag(1);
     // the ball's centre lies 31 design units above the page's; the sky is the brighter half of the ball
@@ -110,6 +138,23 @@ TEST_F(MPCDTest, ThePagesDrawOnlyWithPowerAndTheAdiPageShowsItsBall) {
         return brightness(frame(*display).getPixel(209, 173));
     };
     EXPECT_GT(ballCentre(33), ballCentre(-33) + 20) << "climbing brings the sky to the ball's centre";
+}
+
+TEST_F(MPCDTest, ThePageSwitchLabelIsInTheReadoutGreen) {
+    std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                          std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(TextRenderer::instance().loadFonts());
+    auto display = make();
+    power();
+    // the label's box at (183, 405) design units, 72 x 32, at half size, below the bearing pointer's tail
+    const sf::IntRect label{100 + 91, 80 + 203, 36, 15};
+    for (const std::uint32_t page : {0u, 1u}) {
+        SCOPED_TRACE(page);
+        display->setPageFlag(page);
+        const sf::Image shown = frame(*display);
+        EXPECT_GT(countNear(shown, label, sf::Color(0, 159, 76), 30), 10);
+        EXPECT_EQ(countNear(shown, label, sf::Color(0, 255, 16), 30), 0);
+    }
 }
 
 struct DeviationCase {
@@ -165,6 +210,9 @@ TEST_F(MPCDTest, MapModeStartsHeadingUpWithTheOverlayAndKeepsItsOptionsInTheLayo
         power();
         press(*display, MPCD::rightApRegion);
         EXPECT_EQ(count("SimRightAPSwitch"), 1) << "the map sends the switch's callback alone";
+        press(*display, MPCD::pageRegion);
+        press(*display, MPCD::hsiModeRegion);
+        EXPECT_EQ(count("SimStepHSIMode"), 1) << "the map has no page to leave the regions without action";
     }
     const std::string saved = savedLayout();
     EXPECT_NE(saved.find("<savedConfig>"), std::string::npos);
@@ -175,6 +223,24 @@ TEST_F(MPCDTest, MapModeStartsHeadingUpWithTheOverlayAndKeepsItsOptionsInTheLayo
     ASSERT_NE(again->getMap(), nullptr);
     EXPECT_EQ(again->getMap()->mapZoom, 1);
     EXPECT_FALSE(again->getMap()->navOverlay) << "the saved options leave the overlay off";
+}
+
+TEST_F(MPCDTest, WithoutAReadableDefinitionTheDisplayDoesNotLoadAndMakesNoMap) {
+    for (const char* definition : {"", "<Gauge><type name=\"default\">"}) {
+        SCOPED_TRACE(definition);
+        if (*definition) {
+            folder.write("gauges/MPCD.xml", definition);
+        } else {
+            std::filesystem::remove(folder.file("gauges/MPCD.xml"));
+        }
+        loadLayoutFile(section("MPCD", placed(100, 80, 218, 218)));
+        {
+            MPCD display("MPCD");
+            EXPECT_FALSE(display.load());
+            EXPECT_EQ(display.getMap(), nullptr);
+        }
+        EXPECT_EQ(savedLayout().find("savedConfig"), std::string::npos) << "nothing saved without a map";
+    }
 }
 
 TEST_F(MPCDTest, AShaderThatDoesNotBuildForcesTheMapWithoutABezel) {
