@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -182,6 +183,30 @@ TEST_F(RepeaterPageTest, OsbTwentyThreeSwitchesTheRepeaterBetweenTheMfds) {
     display->selectPage(0, false);
     EXPECT_TRUE(display->repeatsLeftMfd());
     EXPECT_TRUE(near(repeated(), sf::Color::Red, 16));
+}
+
+TEST_F(RepeaterPageTest, OsbTenTakesTheAltitudeFromThePosition) {
+    loadDisplay();
+    const sf::IntRect altitudeBox = area(414, 496, 68, 50);
+    const auto boxPixels = [&](const sf::Image& image) {
+        std::vector<sf::Uint32> pixels;
+        for (int y = altitudeBox.top; y < altitudeBox.top + altitudeBox.height; ++y) {
+            for (int x = altitudeBox.left; x < altitudeBox.left + altitudeBox.width; ++x) {
+                pixels.push_back(image.getPixel(x, y).toInteger());
+            }
+        }
+        return pixels;
+    };
+    flightData.baroAltitude = 12345;
+    flightData.posDown = 0;
+    const auto barometric = boxPixels(show());
+    flightData.baroAltitude = 0;
+    flightData.posDown = -12345;
+    EXPECT_NE(boxPixels(show()), barometric);
+    click(10);
+    EXPECT_TRUE(display->showsAltitudeFromPosition());
+    // the height above the position's origin reads as the barometric altitude did
+    EXPECT_EQ(boxPixels(show()), barometric);
 }
 
 TEST_F(RepeaterPageTest, DeviationBarMovesWithTheDeviationAndIsPinnedAtItsLimit) {
