@@ -10,17 +10,27 @@
 #include "tests/instruments/InstrumentTestSupport.h"
 #include "tests/simlink/SimDoubleFixture.h"
 
+#include "InputTestDisplay.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
 #include "foundation/ConfigDocument.h"
 #include "foundation/Globals.h"
 #include "instruments/Instruments.h"
 #include "pedestal/Pedestal.h"
+#include "platform/KeyInjector.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
 
+#include <SFML/Network/TcpListener.hpp>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +170,30 @@ TEST_F(CommandTableTest, TargetsAreFoundByNameAndClassAndABindingLoadClearsThree
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(CommandTableTest, TheCallbackPickerListsTheThirtyNineCommands) {
+    std::ifstream list(KIVO_PROGRAM_DIR "/conf/kivocallbacks.clb");
+    ASSERT_TRUE(list);
+    std::set<std::string> listed;
+    std::set<std::string> ui;
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        EXPECT_TRUE(listed.insert(line).second) << line << " listed twice";
+        if (line.rfind("UI_", 0) == 0) {
+            ui.insert(line);
+        } else {
+            EXPECT_TRUE(CommandRegistry::instance().contains(line)) << line;
+        }
+    }
+    EXPECT_EQ(listed.size(), 39u);
+    EXPECT_EQ(ui, (std::set<std::string>{"UI_Exit", "UI_LaunchBatch", "UI_LaunchClient", "UI_LaunchFalcon",
+                                         "UI_LaunchServer", "UI_Minimize"}));
+}
+
 TEST_F(CommandTableTest, TheDemonstrationLayoutBindsOnlyCommandsOfTheTable) {
     ASSERT_TRUE(layoutDocument.load(KIVO_PROGRAM_DIR "/layouts/demo.xml"));
     std::vector<CallbackBinding> bindings;
@@ -175,19 +209,170 @@ TEST_F(CommandTableTest, TheDemonstrationLayoutBindsOnlyCommandsOfTheTable) {
     EXPECT_GE(commands, 5);
 }
 
-// A display client that reaches for a data server that is not there still builds its gauges and draws.
+// The display's state that its commands change; the map's only while the map page is shown.
+struct MapState {
+    bool showBE, showPPT, show, colour, northUp, overlay, invert;
+    int zoom, nav;
+    bool operator==(const MapState&) const = default;
+};
+struct DisplayState {
+    int page;
+    bool caged, day, hasMap;
+    std::optional<MapState> map;
+    std::vector<std::string> sent;
+    bool operator==(const DisplayState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DisplayState& s) {
+    out << "page " << s.page << " caged " << s.caged << " day " << s.day << " map " << s.hasMap;
+    if (s.map) {
+        const MapState& m = *s.map;
+        out << " [BE " << m.showBE << " PPT " << m.showPPT << " show " << m.show << " colour " << m.colour
+            << " north " << m.northUp << " overlay " << m.overlay << " invert " << m.invert << " zoom "
+            << m.zoom << " nav " << m.nav << "]";
+    }
+    for (const std::string& callback : s.sent) {
+        out << " sent " << callback;
+    }
+    return out;
+}
+
+DisplayState stateOf(const CenterPedestal60& display, bool withMap, const std::vector<std::string>& sent) {
+    DisplayState state{display.getPage(),           display.isCaged(), display.isDay(),
+                       display.getMap() != nullptr, std::nullopt,      sent};
+    if (withMap && display.getMap()) {
+        const TACMAP& m = *display.getMap();
+        state.map = MapState{m.mapShowBE,  m.mapShowPPT, m.mapShow, m.mapColour, m.mapNorthUp,
+                             m.navOverlay, m.mapInvert,  m.mapZoom, m.navSource};
+    }
+    return state;
+}
+
+// What a command does to the display, as the command table gives it.
+DisplayState expectedAfter(const std::string& command, DisplayState s) {
+    const auto select = [&s](int page) {
+        if (page != s.page) {
+            s.page = page;
+            s.hasMap = page == CenterPedestal60::mapPage;
+            s.map.reset();
+        }
+    };
+    if (command == "CP60_PAGE_NEXT") {
+        select(s.page < 4 ? s.page + 1 : 0);
+        return s;
+    }
+    if (command == "CP60_PAGE_PREV") {
+        select(s.page > 0 ? s.page - 1 : 4);
+        return s;
+    }
+    const int osb = std::stoi(command.substr(8));
+    if (osb >= 14 && osb <= 18) {
+        select(18 - osb);
+        return s;
+    }
+    if (osb == 3 && s.page == 1) {
+        s.caged = !s.caged;
+    }
+    if (osb == 12 && s.page >= 0 && s.page <= 2) {
+        s.day = !s.day;
+    }
+    if (!s.map) {
+        return s;
+    }
+    MapState& m = *s.map;
+    switch (osb) {
+    case 8:
+        m.showBE = !m.showBE;
+        break;
+    case 9:
+        m.showPPT = !m.showPPT;
+        break;
+    case 10:
+        m.nav = m.nav == 2 ? 0 : 2;
+        s.sent = {"SimHSINav"};
+        break;
+    case 11:
+        m.nav = m.nav == 1 ? 0 : 1;
+        s.sent = {m.nav == 1 ? "SimHSITcn" : "SimHSINav"};
+        break;
+    case 12:
+        m.invert = !s.day;
+        break;
+    case 20:
+        m.show = !m.show;
+        break;
+    case 21:
+        m.colour = !m.colour;
+        break;
+    case 22:
+        m.northUp = !m.northUp;
+        break;
+    case 23:
+        m.overlay = !m.overlay;
+        break;
+    case 25:
+        m.zoom = std::max(m.zoom - 1, 0);
+        break;
+    case 26:
+        m.zoom = std::min(m.zoom + 1, 5);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+TEST_F(CommandTableTest, EveryDisplayCommandOnEveryPage) {
+    buildTargets();
+    CenterPedestal60& cp60 = *CommandTable::cp60Target();
+    std::vector<std::string> commands{"CP60_PAGE_NEXT", "CP60_PAGE_PREV"};
+    for (int number = 1; number <= 26; ++number) {
+        commands.push_back("CP60_OSB" + std::to_string(number));
+    }
+    int round = 0;
+    for (int page = 0; page < CenterPedestal60::pageCount; ++page) {
+        for (const std::string& command : commands) {
+            SCOPED_TRACE(command + " on page " + std::to_string(page));
+            // each case starts on a freshly built page
+            cp60.selectPage(page == 0 ? 1 : 0, false);
+            cp60.selectPage(page, false);
+            if (TACMAP* map = cp60.getMap()) {
+                map->mapZoom = round % 6;
+                map->navSource = round % 3;
+            }
+            ++round;
+            sent.clear();
+            const DisplayState before = stateOf(cp60, true, sent);
+            const std::string layoutBefore = savedLayout();
+            fire(command);
+            const DisplayState expected = expectedAfter(command, before);
+            EXPECT_EQ(stateOf(cp60, expected.map.has_value(), sent), expected) << "from " << before;
+            if (expected.page == before.page) {
+                EXPECT_EQ(savedLayout(), layoutBefore) << "no page change, nothing saved";
+            } else {
+                EXPECT_NE(savedLayout().find("<lastpage>" + std::to_string(expected.page) + "</lastpage>"),
+                          std::string::npos)
+                    << "a command's page change is saved";
+            }
+        }
+    }
+}
+
+// A silent data server on the loopback address: the client connects and waits for data that never comes,
+// drawing and firing its bindings all the while.
 class ClientCommandTargets : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ensureDisplay());
+        ASSERT_TRUE(useInputTestDisplay());
         registerInstruments();
         registerPedestal();
         CommandTable::registerGaugeCommands();
         previousFalconFolder = falconFolder();
         setFalconFolder("");
-        folder.write("conf/KIVO64.xml",
-                     "<APPS><Server/><Client refreshRate=\"60\"><server port=\"53000\">192.0.2.1</server>"
-                     "<layout>test.xml</layout></Client></APPS>");
+        ASSERT_EQ(server.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
+        folder.write("conf/KIVO64.xml", "<APPS><Server/><Client refreshRate=\"60\"><server port=\"" +
+                                            std::to_string(server.getLocalPort()) +
+                                            "\">127.0.0.1</server><layout>test.xml</layout></Client></APPS>");
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
     }
     void TearDown() override {
@@ -195,21 +380,41 @@ protected:
         CommandTable::resolveTargets([](const std::string&) { return nullptr; });
         configDocument.clear();
         layoutDocument.clear();
+        layoutFileName.clear();
         setFalconFolder(previousFalconFolder);
+    }
+    // Lets the frame thread draw a few more passes.
+    bool framesPass(std::uint64_t count = 3) {
+        const std::uint64_t start = client.framesDrawn();
+        return waitFor([&] { return client.framesDrawn() >= start + count; });
+    }
+    // Presses the keys in order, lets the client see them, then releases them in reverse order.
+    void stroke(const std::vector<std::uint16_t>& scanCodes) {
+        for (const std::uint16_t code : scanCodes) {
+            ASSERT_TRUE(platform::injectKeyEvent(code, true));
+        }
+        ASSERT_TRUE(framesPass());
+        for (auto code = scanCodes.rbegin(); code != scanCodes.rend(); ++code) {
+            ASSERT_TRUE(platform::injectKeyEvent(*code, false));
+        }
+        ASSERT_TRUE(framesPass());
     }
 
     SimulatorAreasLock areas;
     TempProgramFolder folder;
+    sf::TcpListener server;
     KIVO_client& client = KIVO_client::instance();
     std::string previousFalconFolder;
 };
 
+const std::string gaugePlace = "<window>KIVO</window><visible>true</visible><posx>0</posx><posy>0</posy>"
+                               "<width>100</width><height>100</height>";
+const std::string oneWindow = "<WINDOWS><WINDOW><name>KIVO</name><width>300</width><height>200</height>"
+                              "<visible>true</visible></WINDOW></WINDOWS>";
+
 TEST_F(ClientCommandTargets, AClientStartResolvesTheTargetsAmongItsGauges) {
-    const std::string gauge = "<window>KIVO</window><visible>true</visible><posx>0</posx><posy>0</posy>"
-                              "<width>100</width><height>100</height>";
-    const std::string windows = "<WINDOWS><WINDOW><name>KIVO</name><width>300</width><height>200</height>"
-                                "<visible>true</visible></WINDOW></WINDOWS>";
-    folder.write("layouts/test.xml", windows + "<MACH>" + gauge + "</MACH><ADI>" + gauge + "</ADI>");
+    folder.write("layouts/test.xml",
+                 oneWindow + "<MACH>" + gaugePlace + "</MACH><ADI>" + gaugePlace + "</ADI>");
     client.start();
     ASSERT_TRUE(client.isRunning());
     ASSERT_NE(client.findGauge("MACH"), nullptr);
@@ -219,11 +424,52 @@ TEST_F(ClientCommandTargets, AClientStartResolvesTheTargetsAmongItsGauges) {
     EXPECT_EQ(CommandTable::kneeboardTarget(), nullptr);
     client.stop();
 
-    folder.write("layouts/test.xml", windows + "<ADI>" + gauge + "</ADI>");
+    folder.write("layouts/test.xml", oneWindow + "<ADI>" + gaugePlace + "</ADI>");
     client.start();
     ASSERT_TRUE(client.isRunning());
     EXPECT_EQ(CommandTable::machTarget(), nullptr) << "each start looks again";
     EXPECT_EQ(CommandTable::adiTarget(), client.findGauge("ADI"));
+}
+
+TEST_F(ClientCommandTargets, TheDemonstrationBindingsWorkFromTheirKeys) {
+    namespace fs = std::filesystem;
+    for (const char* shipped : {"images", "gauges", "shaders"}) {
+        fs::copy(fs::path(KIVO_PROGRAM_DIR) / shipped, folder.file(shipped), fs::copy_options::recursive);
+    }
+    tinyxml2::XMLDocument demo;
+    ASSERT_EQ(demo.LoadFile(KIVO_PROGRAM_DIR "/layouts/demo.xml"), tinyxml2::XML_SUCCESS);
+    tinyxml2::XMLPrinter callbacks;
+    ASSERT_NE(demo.FirstChildElement("CALLBACKS"), nullptr);
+    demo.FirstChildElement("CALLBACKS")->Accept(&callbacks);
+    folder.write("layouts/test.xml", oneWindow + "<MACH>" + gaugePlace + "<ref>238</ref></MACH><ADI>" +
+                                         gaugePlace + "<ref>0</ref></ADI><CP60>" + gaugePlace +
+                                         "<savelastpage>true</savelastpage><lastpage>1</lastpage></CP60>" +
+                                         callbacks.CStr());
+    client.start();
+    ASSERT_TRUE(client.isRunning());
+    ASSERT_NE(CommandTable::cp60Target(), nullptr);
+    ASSERT_TRUE(framesPass());
+
+    constexpr std::uint16_t control = 0x1D, alt = 0x38, up = 0xC8, down = 0xD0, pageDown = 0xD1,
+                            numpadAdd = 0x4E, numpadSubtract = 0x4A;
+    stroke({control, down});
+    stroke({control, down});
+    stroke({control, up});
+    stroke({control, down});
+    stroke({alt, up});
+    stroke({pageDown});
+    stroke({numpadAdd});
+    stroke({numpadAdd});
+    stroke({numpadSubtract});
+    client.stop();
+
+    // what the gauges save when the client deletes them
+    ASSERT_TRUE(layoutDocument.load(folder.file("layouts/test.xml")));
+    EXPECT_EQ(layoutDocument.getValue("MACH", "ref"), "240") << "Mach_RefDown three times, Mach_RefUp once";
+    EXPECT_EQ(layoutDocument.getValue("ADI", "ref"), "-1") << "Adi_RefUp";
+    EXPECT_EQ(layoutDocument.getValue("CP60", "lastpage"), "2") << "CP60_PAGE_NEXT";
+    EXPECT_NE(folder.read("layouts/test.xml").find("<mapZoom>1</mapZoom>"), std::string::npos)
+        << "CP60_OSB26 twice, CP60_OSB25 once";
 }
 
 } // namespace
