@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "InputTestDisplay.h"
+#include "SilentServer.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
 
@@ -95,13 +96,15 @@ TEST_F(Program, TheBatchOptionStartsTheMarkedProgramsWithTheirParameters) {
 }
 
 // A key bound to "UI_Exit" ends the program: the client is stopped first, then main returns 0. A client of a
-// server that is not there draws and fires its bindings without waiting for a simulator.
+// server that sends nothing draws and fires its bindings without waiting for a simulator.
 TEST_F(Program, TheExitCommandStopsTheClientAndEndsWithCodeZero) {
     ASSERT_TRUE(useInputTestDisplay());
+    const SilentServer server;
+    ASSERT_TRUE(server.ready());
     folder.write("conf/KIVO64.xml",
                  "<?xml version=\"1.0\"?>\n<APPS version=\"1.2\"><UI><clientonly>true</clientonly></UI>"
-                 "<Client refreshRate=\"30\"><layout>exit.xml</layout>"
-                 "<server port=\"53000\">192.0.2.1</server></Client></APPS>");
+                 "<Client refreshRate=\"30\"><layout>exit.xml</layout>" +
+                     server.serverXml() + "</Client></APPS>");
     folder.write("layouts/exit.xml",
                  "<?xml version=\"1.0\"?>\n<WINDOWS><WINDOW><name>KIVO</name><width>200</width>"
                  "<height>100</height><posx>0</posx><posy>0</posy><visible>true</visible></WINDOW></WINDOWS>"

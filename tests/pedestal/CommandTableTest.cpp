@@ -11,6 +11,7 @@
 #include "tests/simlink/SimDoubleFixture.h"
 
 #include "InputTestDisplay.h"
+#include "SilentServer.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
 #include "foundation/ConfigDocument.h"
@@ -20,8 +21,6 @@
 #include "platform/KeyInjector.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
-
-#include <SFML/Network/TcpListener.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -369,10 +368,9 @@ protected:
         CommandTable::registerGaugeCommands();
         previousFalconFolder = falconFolder();
         setFalconFolder("");
-        ASSERT_EQ(server.listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost), sf::Socket::Done);
-        folder.write("conf/KIVO64.xml", "<APPS><Server/><Client refreshRate=\"60\"><server port=\"" +
-                                            std::to_string(server.getLocalPort()) +
-                                            "\">127.0.0.1</server><layout>test.xml</layout></Client></APPS>");
+        ASSERT_TRUE(server.ready());
+        folder.write("conf/KIVO64.xml", "<APPS><Server/><Client refreshRate=\"60\">" + server.serverXml() +
+                                            "<layout>test.xml</layout></Client></APPS>");
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
     }
     void TearDown() override {
@@ -402,7 +400,7 @@ protected:
 
     SimulatorAreasLock areas;
     TempProgramFolder folder;
-    sf::TcpListener server;
+    SilentServer server;
     KIVO_client& client = KIVO_client::instance();
     std::string previousFalconFolder;
 };

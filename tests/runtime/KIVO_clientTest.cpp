@@ -2,6 +2,7 @@
 
 #include "InputTestDisplay.h"
 #include "Sanitizers.h"
+#include "SilentServer.h"
 #include "SimDoubleProcess.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
@@ -107,10 +108,10 @@ std::string localClient(const std::string& attributes = "refreshRate=\"60\"", co
     return "<Client " + attributes + "><server>local</server><layout>test.xml</layout>" + extra + "</Client>";
 }
 
-// A client that has no data server to reach yet renders and fires its bindings every frame.
+// A client whose data server sends nothing renders and fires its bindings every frame.
 std::string remoteClient() {
-    return "<Client refreshRate=\"60\"><server port=\"53000\">192.0.2.1</server><layout>test.xml</layout>"
-           "</Client>";
+    static const SilentServer server;
+    return "<Client refreshRate=\"60\">" + server.serverXml() + "<layout>test.xml</layout></Client>";
 }
 
 class Client : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "UiTestApp.h"
 
 #include "RenderBench.h"
+#include "SilentServer.h"
 #include "TempFolder.h"
 #include "tests/simlink/SimDoubleFixture.h"
 #include "tests/simlink/SimFixture.h"
@@ -421,7 +422,8 @@ TEST_F(RunTab, HookWarningsComeInOneBoxBeforeTheRoleStarts) {
 TEST_F(RunTab, RemoteClientOrInstalledHookShowsNoWarning) {
     SimulatorAreasLock areas;
     prefix.install("User/Config/falcon bms.cfg", "set g_bExportRTTTextures 0\n");
-    editConfiguration("<server port=\"53000\">local</server>", "<server port=\"53000\">192.0.2.1</server>");
+    const SilentServer server;
+    editConfiguration("<server port=\"53000\">local</server>", server.serverXml());
     editConfiguration("<texturehook>false</texturehook>\n        <keyserver>",
                       "<texturehook>true</texturehook>\n        <keyserver>");
     folder.write("d3d9.dll", "our hook");
