@@ -14,7 +14,7 @@ namespace simdouble {
 constexpr const char* missionName = "Double Strike";
 // The bullseye the mission's campaign file holds, in the campaign grid of 1024 units a theater side: west
 // of the route, where its rings and labels cover part of the map around the flight, not all of it.
-constexpr int16_t campaignBullseyeX = 422;
+constexpr int16_t campaignBullseyeX = 394;
 constexpr int16_t campaignBullseyeY = 555;
 
 // One steerpoint of the mission's route: its place in simulator feet, its altitude in feet, the data
