@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +82,80 @@ std::string pilotFile() {
     putText(bytes, 0, pilotCallsign, 20);
     putText(bytes, 288, keyFileName, 32);
     return text(bytes);
+}
+
+std::string fixed(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
+    return text;
+}
+
+// The pilot's data cartridge, a profile file as the simulator writes it: positions north first, altitudes
+// negated (the simulator's z points down).
+std::string cartridgeFile() {
+    std::string content = "[STPT]\r\n";
+    for (std::size_t i = 0; i < missionRoute.size(); ++i) {
+        const MissionSteerpoint& point = missionRoute[i];
+        content += "target_" + std::to_string(i) + "=" + fixed(point.north) + "," + fixed(point.east) + "," +
+                   fixed(-point.altitude) + "," + std::to_string(point.action) + "\r\n";
+    }
+    for (std::size_t i = missionRoute.size(); i < 24; ++i) {
+        content += "target_" + std::to_string(i) + "=0.000000,0.000000,0.000000,0\r\n";
+    }
+    for (std::size_t i = 0; i < missionLines.size(); ++i) {
+        content += "lineSTPT_" + std::to_string(i) + "=" + fixed(missionLines[i].north) + "," +
+                   fixed(missionLines[i].east) + "\r\n";
+    }
+    for (std::size_t i = 0; i < 15; ++i) {
+        content += "ppt_" + std::to_string(i) + "=";
+        if (i < missionThreats.size()) {
+            const MissionThreat& threat = missionThreats[i];
+            content += fixed(threat.north) + "," + fixed(threat.east) + ",0.000000," + fixed(threat.radius) +
+                       "," + threat.name + "\r\n";
+        } else {
+            content += "0.000000,0.000000,0.000000,0.000000,\r\n";
+        }
+    }
+    content += "[ICP]\r\nAlow AGL=" + std::to_string(missionAlowAgl) +
+               "\r\nAlow MSL=" + std::to_string(missionAlowMsl) +
+               "\r\nBingo_Fuel=" + std::to_string(missionBingo) + "\r\n";
+    return content;
+}
+
+const char* briefingAction(int action) {
+    switch (action) {
+    case 1:
+        return "Takeoff";
+    case 2:
+        return "Push";
+    case 7:
+        return "Land";
+    case 17:
+        return "Strike";
+    default:
+        return "Nav";
+    }
+}
+
+// The briefing: mission text around the tab-separated steerpoint table, whose tenth column is the
+// planned speed.
+std::string briefingFile() {
+    std::string content =
+        std::string("Mission: ") + missionName + "\r\nTheater: " + theaterName + "\r\n\r\n" +
+        "Situation:\r\nStrike the bridge north of the demarcation line and return home.\r\n"
+        "\r\nSteerpoints:\r\n"
+        "\t#\tAction\tTime\tDistance\tHeading\tAltitude\tFormation\tSpeed type\tSpeed\tComments\r\n";
+    for (std::size_t i = 0; i < missionRoute.size(); ++i) {
+        const MissionSteerpoint& point = missionRoute[i];
+        content += "\t" + std::to_string(i + 1) + "\t" + briefingAction(point.action) + "\t" + point.time +
+                   "\t\t\t" + std::to_string(static_cast<int>(point.altitude)) + "\tWedge\tCAS\t" +
+                   std::to_string(point.speed) + "\t" + point.comment + "\r\n";
+    }
+    content += "\r\nThreats:\r\n";
+    for (const MissionThreat& threat : missionThreats) {
+        content += std::string("\t") + threat.name + "\r\n";
+    }
+    return content;
 }
 
 std::string keyFile() {
@@ -352,6 +427,9 @@ bool layOutPrefix(const std::string& prefixFolder, int textureSize, std::string&
            writeFile(install / "User/Config/falcon bms.cfg", falconCfg(), error) &&
            writeFile(install / "User/Config" / (std::string(pilotCallsign) + ".pop"), pilotFile(), error) &&
            writeFile(install / "User/Config" / (std::string(keyFileName) + ".key"), keyFile(), error) &&
+           writeFile(install / "User/Config" / (std::string(pilotCallsign) + ".ini"), cartridgeFile(),
+                     error) &&
+           writeFile(install / "User/Briefings/Briefing.txt", briefingFile(), error) &&
            writeFile(install / theaters / "theater.lst",
                      "TerrData\\TheaterDefinition\\Korea.tdf\r\nAdd-On Balkans\\Terrdata\\theaterdefinition\\"
                      "Balkans.tdf\r\n",

@@ -18,7 +18,8 @@ constexpr const char* theaterName = "Korea KTO";
 
 // Lays out a prefix in prefixFolder (created when missing): system.reg with the installation keys,
 // dosdevices/c: linked to drive_c, and drive_c/<installFolderName> with configuration, pilot, key,
-// theater, class and vehicle tables, cockpit and campaign files. The cockpit files carry the rectangles
+// data cartridge and briefing (the mission of Mission.h), theater, class and vehicle tables, cockpit and
+// campaign files. The cockpit files carry the rectangles
 // of Cockpit.h for textureSize. False with error set when a file could not be written or the size is
 // out of range.
 bool layOutPrefix(const std::string& prefixFolder, int textureSize, std::string& error);
