@@ -2,6 +2,8 @@
 
 #include "simlink/FlightDataRecord.h"
 
+class Gauge;
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -17,6 +19,8 @@ struct GalleryCase {
     std::string extra{};                          // more layout children of the section, as XML text
     unsigned margin =
         0; // pixels of picture round the gauge, for what it draws outside its rectangle (a bezel)
+    // acts on each built gauge before every frame: a state that neither the layout nor flight data sets
+    std::function<void(Gauge&)> act{};
 };
 
 // Every case, in registration order.

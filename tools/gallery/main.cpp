@@ -6,6 +6,7 @@
 // under Xvfb, e.g. xvfb-run -a).
 
 #include "GalleryCase.h"
+#include "GalleryMission.h"
 
 #include "foundation/ConfigDocument.h"
 #include "foundation/FileUtils.h"
@@ -212,7 +213,9 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
     }
     GaugeFactory::sortByZIndex(gauges);
 
+    // a gauge may keep what a picture's flight data showed it (the DED's ALOW, for one) in the cartridge
     resetFlightData(flightData);
+    loadGalleryMission();
     flightData.dataValid = true;
     if (shot.galleryCase.fly) {
         shot.galleryCase.fly(flightData);
@@ -226,6 +229,9 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
         }
         window->clear(sf::Color::Black);
         for (const std::unique_ptr<Gauge>& gauge : gauges) {
+            if (shot.galleryCase.act) {
+                shot.galleryCase.act(*gauge);
+            }
             gauge->draw(window.get());
         }
         grabbed.update(*window);

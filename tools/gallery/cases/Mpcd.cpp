@@ -1,6 +1,11 @@
-// The F/A-18 MPCD: its HSI page on and off course, unpowered, with its bezel, and in map mode.
+// The F/A-18 MPCD: its HSI page on and off course, its ADI page, unpowered, each page with its bezel, and
+// in map mode with and without the bezel: first run (navigation overlay, no picture) and with saved options
+// that show the picture.
 
 #include "GalleryCase.h"
+#include "GalleryMission.h"
+
+#include "pedestal/MPCD.h"
 
 #include <cstdint>
 
@@ -47,6 +52,26 @@ const Situation unpowered{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // The bezel lies round the display: 73 pixels each side, 83 above and below.
 constexpr unsigned bezelMargin = 83;
 
+void adiPage(Gauge& gauge) {
+    if (auto* mpcd = dynamic_cast<MPCD*>(&gauge)) {
+        mpcd->setPageFlag(1);
+    }
+}
+
+void climbingTurn(FlightDataRecord& data) {
+    fly(onCourse)(data);
+    data.pitch = 12;
+    data.roll = 30;
+}
+
+// Options a map-mode MPCD saved: the picture shown heading-up at the 80-mile range; the navigation
+// overlay is never saved, so the rings and the ownship return.
+const char* savedPicture =
+    "<savedConfig><mapZoom>1</mapZoom><mapNorthUp>false</mapNorthUp>"
+    "<mapShowPPT>true</mapShowPPT><mapInvert>false</mapInvert><mapColour>true</mapColour>"
+    "<mapShow>true</mapShow><mapShowBE>true</mapShowBE><mapShowLines>true</mapShowLines>"
+    "<mapShowStpt>false</mapShowStpt></savedConfig>";
+
 } // namespace
 
 static GalleryCases cases{
@@ -59,9 +84,19 @@ static GalleryCases cases{
      .fly = fly(onCourse),
      .extra = "<bezel>true</bezel>",
      .margin = bezelMargin},
+    {.section = "MPCD", .name = "adi_climbing_turn", .type = "default", .fly = climbingTurn, .act = adiPage},
+    {.section = "MPCD",
+     .name = "bezel_adi",
+     .type = "default",
+     .fly = climbingTurn,
+     .extra = "<bezel>true</bezel>",
+     .margin = bezelMargin,
+     .act = adiPage},
     {.section = "MPCD",
      .name = "map",
-     .fly = fly(onCourse),
+     .fly = flyGalleryMission,
      .extra = "<bezel>true</bezel>",
      .margin = bezelMargin},
+    {.section = "MPCD", .name = "map_without_bezel", .fly = flyGalleryMission},
+    {.section = "MPCD", .name = "map_saved_picture", .fly = flyGalleryMission, .extra = savedPicture},
 };

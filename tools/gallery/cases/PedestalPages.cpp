@@ -1,7 +1,9 @@
 // The centre pedestal display on page 0 (the MFD repeater over the compact HSI and the small attitude
-// ball, by day and by night) and on its fuel page in flight.
+// ball), on its steerpoint list of the gallery's mission and on its fuel page in flight, each by day and
+// by night.
 
 #include "GalleryCase.h"
+#include "GalleryMission.h"
 
 #include <cstdint>
 
@@ -48,8 +50,23 @@ static GalleryCases cases{
      .frames = 3,
      .extra = "<lastpage>0</lastpage><day>false</day>"},
     {.section = "CP60",
+     .name = "steerpoint_page",
+     .fly = flyGalleryMission,
+     .frames = 3,
+     .extra = "<lastpage>3</lastpage>"},
+    {.section = "CP60",
+     .name = "steerpoint_page_night",
+     .fly = flyGalleryMission,
+     .frames = 3,
+     .extra = "<lastpage>3</lastpage><day>false</day>"},
+    {.section = "CP60",
      .name = "fuel_page_in_flight",
      .fly = fly(2, 0, 90, 2),
      .frames = 3,
      .extra = "<lastpage>4</lastpage>"},
+    {.section = "CP60",
+     .name = "fuel_page_night",
+     .fly = fly(2, 0, 90, 2),
+     .frames = 3,
+     .extra = "<lastpage>4</lastpage><day>false</day>"},
 };
