@@ -9,6 +9,7 @@
 #include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
+#include "pedestal/FlightReadouts.h"
 #include "pedestal/SharedTextures.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
@@ -230,12 +231,29 @@ void TACMAP::loadOptions(const tinyxml2::XMLElement* element) {
     sprites.push_back(centredSprite(60 * scale, "TACMAP_F16", sf::IntRect(0, 0, 64, 64)));
     sprites.back().setPosition(centre);
     sprites.push_back(centredSprite(32 * scale, "TACMAP_PPT", std::nullopt));
+    placePptMarks();
+}
 
+void TACMAP::placePptMarks() {
+    pptMarks.clear();
     const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
     for (std::size_t i = 0; i < ppts.size(); ++i) {
         const sf::Vector2f at = toMap(ppts[i].x, ppts[i].y);
         pptMarks.push_back({at.x, at.y, feetToMap(ppts[i].radius), static_cast<std::int32_t>(i)});
     }
+    pptMarksPlaced = hasPicturePlaces();
+}
+
+bool TACMAP::hasPicturePlaces() const {
+    return mapSize.x > 0 && mapSize.y > 0;
+}
+
+std::string TACMAP::pptLabel(const PptMark& mark) {
+    const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
+    // the marks outlive a new cartridge; a mark whose threat has gone keeps its number but no name
+    const bool listed = mark.index >= 0 && static_cast<std::size_t>(mark.index) < ppts.size();
+    return std::to_string(mark.index + 56) + "/" +
+           (listed ? boundedText(ppts[static_cast<std::size_t>(mark.index)].name) : std::string());
 }
 
 void TACMAP::saveOptions(tinyxml2::XMLElement* element) const {
@@ -458,20 +476,25 @@ void TACMAP::draw(KIVOWindow& window) {
 
     setClipView(window, {position.x, position.y, size.x, size.y});
     if (!(flightData.hsiBits & pictureOnlyBit)) {
-        if (mapShowBE) {
+        // without a picture's size every place projects onto the ownship, where the symbols would pile up
+        const bool placed = hasPicturePlaces();
+        if (placed && !pptMarksPlaced) {
+            placePptMarks();
+        }
+        if (placed && mapShowBE) {
             drawBullseye(window);
         }
-        if (mapShowLines) {
+        if (placed && mapShowLines) {
             drawLines(window);
         }
-        if (mapShowPPT) {
+        if (placed && mapShowPPT) {
             drawPpts(window);
         }
-        if (mapShowStpt) {
+        if (placed && mapShowStpt) {
             drawSteerpoints(window);
         }
         if (navOverlay) {
-            drawNavOverlay(window, currentSteerpointPoint());
+            drawNavOverlay(window, placed ? currentSteerpointPoint() : std::nullopt);
         } else {
             const sf::Vector2f centre = position + size / 2.0f;
             sprites[0].setPosition(centre);
@@ -541,7 +564,6 @@ void TACMAP::drawLines(KIVOWindow& window) {
 }
 
 void TACMAP::drawPpts(KIVOWindow& window) {
-    const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0],
                   mapColour ? sf::Color::Cyan : (mapInvert ? sf::Color(128, 128, 128) : sf::Color::Black));
@@ -553,12 +575,8 @@ void TACMAP::drawPpts(KIVOWindow& window) {
         drawPictureShape(window, sprites[2]);
         drawFilledCircle(window, at, radius, sf::Color(255, 0, 0, 30), 0, sf::Color::Transparent);
         drawInsetCircleOutline(window, at, radius, 1, sf::Color::Red);
-        // the marks outlive a new cartridge; a mark whose threat has gone keeps its circle but no name
-        const std::string name = mark.index >= 0 && static_cast<std::size_t>(mark.index) < ppts.size()
-                                     ? boundedText(ppts[static_cast<std::size_t>(mark.index)].name)
-                                     : std::string();
-        text.printOutlinedAt(window, {at.x - 34 * axisScale.x, at.y + 10 * axisScale.y}, 1, sf::Color::Black,
-                             "%i/%s", mark.index + 56, name.c_str());
+        text.drawOutlinedAt(window, pptLabel(mark), {at.x - 34 * axisScale.x, at.y + 10 * axisScale.y},
+                            sf::Color::Black, 1);
     }
 }
 
@@ -677,12 +695,12 @@ void TACMAP::drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> stee
     bar.setRotation(flightData.desiredHeading + rot2);
     window.draw(bar);
 
-    const int altitude = static_cast<int>(flightData.baroAltitude);
+    const int altitude = truncatedValue(flightData.baroAltitude);
     text.printAt(window, {c.x - 220 * s, c.y + 200 * s}, "HSEL\n%03d\xB0",
-                 static_cast<int>(flightData.desiredHeading));
+                 truncatedValue(flightData.desiredHeading));
     text.printAt(window, {c.x + 170 * s, c.y + 200 * s}, "CSEL\n%03d\xB0",
-                 static_cast<int>(flightData.desiredCourse));
-    text.printAt(window, {c.x - 80 * s, c.y}, "%03d", static_cast<int>(flightData.kias));
+                 truncatedValue(flightData.desiredCourse));
+    text.printAt(window, {c.x - 80 * s, c.y}, "%03d", truncatedValue(flightData.kias));
     text.printAt(window, {c.x + 30 * s, c.y}, "%02d,%1d", altitude / 1000, altitude % 1000 / 100);
 
     if (flightData.navMode < 2) {
@@ -710,7 +728,7 @@ void TACMAP::drawTacan(KIVOWindow& window, sf::Vector2f c) {
         return;
     }
     text.printAt(window, {c.x - 220 * s, c.y - 240 * s}, "%03d\xB0/%03d",
-                 static_cast<int>(flightData.bearingToBeacon), static_cast<int>(flightData.distanceToBeacon));
+                 truncatedValue(flightData.bearingToBeacon), truncatedValue(flightData.distanceToBeacon));
     const float turn = flightData.bearingToBeacon - overlayRotation();
     sf::RectangleShape pointer({2, 25 * s});
     pointer.setFillColor(foreground);
@@ -758,13 +776,18 @@ void TACMAP::drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optiona
     const float right = c.x + 216 * s;
     TextRenderer& text = TextRenderer::instance();
     text.printRightAligned(window, {right, c.y - 240 * s}, "%03d\xB0/%03d",
-                           static_cast<int>(flightData.bearingToBeacon),
-                           static_cast<int>(flightData.distanceToBeacon));
-    // only a listed slot of the cartridge has a place, so only such a slot gets texts or a pointer
-    if (!steerpoint) {
+                           truncatedValue(flightData.bearingToBeacon),
+                           truncatedValue(flightData.distanceToBeacon));
+    // only a listed slot of the cartridge gets texts or a pointer
+    const std::optional<std::size_t> listed = currentSlot();
+    if (!listed) {
         return;
     }
     if (navSource == 1) {
+        // the pointer shows the steerpoint's place on the map, which a map without a picture does not know
+        if (!steerpoint) {
+            return;
+        }
         float direction = std::atan2(steerpoint->x - c.x, c.y - steerpoint->y) / degreesToRadians;
         if (direction < 0) {
             direction += 360;
@@ -772,8 +795,7 @@ void TACMAP::drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optiona
         drawSteerpointPointer(window, c, direction);
         return;
     }
-    const DtcSteerpoint& slot =
-        KIVO_client::instance().dtc.steerpoints[static_cast<std::size_t>(flightData.currentSteerpoint)];
+    const DtcSteerpoint& slot = KIVO_client::instance().dtc.steerpoints[*listed];
     const float own = -flightData.posDown;
     text.printRightAligned(window, {right, c.y - 220 * s}, "%s", boundedText(slot.time).c_str());
     text.printRightAligned(window, {right, c.y - 200 * s}, "%s", actionName(slot.action).c_str());
@@ -782,7 +804,7 @@ void TACMAP::drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optiona
         static_cast<double>(std::atan2(slot.altitude - own, flightData.distanceToBeacon * 6000) /
                             degreesToRadians));
     text.printRightAligned(window, {right, c.y - 160 * s}, "%d",
-                           static_cast<int>(std::floor((own - slot.altitude) / 318)));
+                           truncatedValue(std::floor((own - slot.altitude) / 318)));
     drawSteerpointPointer(window, c, flightData.bearingToBeacon - overlayRotation());
     if (navSource == 2) {
         drawCourseLine(window, stationPoint(c), c);

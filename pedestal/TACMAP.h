@@ -130,6 +130,8 @@ public:
     // Waits for a reload in flight and installs its picture; for owners that need the picture at once.
     void finishReload();
     const std::vector<PptMark>& getPptMarks() const { return pptMarks; }
+    // A threat mark's label: its number from 56 and its threat's name while the cartridge still lists it.
+    static std::string pptLabel(const PptMark& mark);
     const std::vector<sf::RectangleShape>& getSprites() const { return sprites; }
     const std::vector<float>& getFontSizes() const { return fontSizes; }
     const std::array<float, zoomCount>& getRingRadii() const { return ringRadii; }
@@ -149,9 +151,13 @@ private:
     std::optional<std::size_t> currentSlot() const;
     // Its screen point in this frame's view.
     std::optional<sf::Vector2f> currentSteerpointPoint() const;
+    // Makes one mark per threat of the cartridge at its place on the picture.
+    void placePptMarks();
+    // The picture's size is known, so cartridge positions have places on it.
+    bool hasPicturePlaces() const;
     void drawAttitude(KIVOWindow& window);
     // The rose, heading bug, texts and pointers about the centre c; steerpoint is the current one's screen
-    // point when it is listed.
+    // point when it is listed and the picture gives it a place.
     void drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> steerpoint);
     void drawTacan(KIVOWindow& window, sf::Vector2f c);
     void drawSteerpointInfo(KIVOWindow& window, sf::Vector2f c, std::optional<sf::Vector2f> steerpoint);
@@ -187,6 +193,8 @@ private:
     sf::Vector2f axisScale;
     std::array<float, zoomCount> ringRadii{};
     std::vector<PptMark> pptMarks;
+    // the marks were made with the picture's size known; made before it, they are made again once it is
+    bool pptMarksPlaced = false;
     std::vector<float> fontSizes;
     std::vector<sf::RectangleShape> sprites;
     std::vector<std::string> heldKeys;

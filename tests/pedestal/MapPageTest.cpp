@@ -42,10 +42,11 @@ TEST_F(MapPageTest, OwnshipTextsArePaddedToTheirWidths) {
 
 TEST_F(MapPageTest, SteerpointBoxReadsOnlyASlotTheCartridgeHas) {
     DtcSteerpoint& slot = KIVO_client::instance().dtc.steerpoints[4];
+    // a time from the network that fills its field, with no terminator before the bytes that follow it
+    std::memset(static_cast<void*>(&slot), 'Z', sizeof slot);
     slot.action = 7;
     slot.altitude = 1500.7f;
     slot.briefingValue = 350.2f;
-    // a time from the network that fills its field without a terminator
     std::memcpy(slot.time, "12:34:56X", sizeof slot.time);
     flightData.distanceToBeacon = 12.345f;
     flightData.bearingToBeacon = 7.9f;

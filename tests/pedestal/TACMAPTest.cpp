@@ -1,4 +1,5 @@
 #include "pedestal/TACMAP.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/SharedTextures.h"
 #include "runtime/KIVO_client.h"
@@ -397,6 +398,72 @@ TEST_F(TacmapDrawTest, TheFirstBullseyeRingAtZoomZeroLiesAboutFortySevenPixelsOu
     EXPECT_EQ(countNear(image, {cx + onRing - 8, cy + onRing - 8, 3, 3}, line, 20), 0);
 }
 
+TEST_F(TacmapDrawTest, RingLabelsLieOnTheirRingsAndTurnWithTheMap) {
+    std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                          std::filesystem::copy_options::recursive);
+    TextRenderer::instance().loadFonts();
+    // the ownship over the bullseye at the grid origin; at zoom 2 the first ring is 187.5 pixels out and
+    // the second lies beyond the rectangle's edges
+    flightData.posEast = 0;
+    flightData.posNorth = 0;
+    TACMAP map = makeMap();
+    map.mapZoom = 2;
+    map.mapShowPPT = false;
+    map.mapShowLines = false;
+    map.loadOptions(nullptr);
+    const float ring = 111.6f / map.getZoomFactors()[2];
+    const sf::Vector2f centre(10 + 256, 20 + 256);
+    const sf::Color label(0, 254, 90);
+    // right of and below a label's top-left corner its glyphs show; the neighbouring labels stay clear
+    const auto labelAt = [&](const sf::Image& image, sf::Vector2f corner) {
+        return countNear(image, {static_cast<int>(corner.x) + 16, static_cast<int>(corner.y) + 2, 24, 16},
+                         label, 40) > 0;
+    };
+    const sf::Vector2f up = centre + sf::Vector2f(0, -ring);
+    const sf::Vector2f upLeft = centre + ring * sf::Vector2f(-std::sqrt(0.5f), -std::sqrt(0.5f));
+    const struct {
+        bool northUp;
+        bool atUp, atUpLeft;
+    } cases[] = {{true, true, false}, {false, false, true}};
+    flightData.currentHeading = 45;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.northUp);
+        map.mapNorthUp = c.northUp;
+        const sf::Image image = drawMap(map);
+        // 0/30 straight up from the bullseye north-up; heading-up at 45 degrees north lies up and left
+        EXPECT_EQ(labelAt(image, up), c.atUp);
+        EXPECT_EQ(labelAt(image, upLeft), c.atUpLeft);
+    }
+}
+
+TEST_F(TacmapDrawTest, WithoutAPictureTheCartridgeSymbolsDoNotPileUpOnTheOwnship) {
+    std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                          std::filesystem::copy_options::recursive);
+    TextRenderer::instance().loadFonts();
+    // the ownship 100 000 feet north and east of the bullseye at the grid origin: on a picture the spokes,
+    // rings and labels cross the top of the map; without one every place projects onto the ownship
+    flightData.posEast = 1e5f;
+    flightData.posNorth = 1e5f;
+    const sf::Color line(32, 32, 32);
+    const sf::Color label(0, 254, 90);
+    // the top of the rectangle, clear of the ownship and the attitude symbol
+    const sf::IntRect top{10, 20, 512, 140};
+    const struct {
+        const char* theater;
+        bool symbols;
+    } cases[] = {{"Test", true}, {"NoPicture", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theater);
+        setCurrentTheaterName(c.theater);
+        TACMAP map = makeMap();
+        map.mapZoom = 0;
+        map.loadOptions(nullptr);
+        const sf::Image image = drawMap(map);
+        EXPECT_EQ(countNear(image, top, line, 8) > 0, c.symbols);
+        EXPECT_EQ(countNear(image, top, label, 40) > 0, c.symbols);
+    }
+}
+
 TEST_F(TacmapDrawTest, WithoutPowerTheMapIsBlackAndTriesToLoad) {
     TACMAP map = makeMap();
     flightData.powerBits = 0;
@@ -460,24 +527,47 @@ TEST_F(TacmapDrawTest, TheSteerpointPointerNeedsAListedSlotButNotTheDrawnRoute) 
 
 TEST_F(TacmapDrawTest, ThreatMarksOutliveANewCartridgeWithoutReadingPastItsList) {
     auto& ppts = KIVO_client::instance().dtc.ppts;
-    DtcPpt threat;
-    threat.x = 1e6f;
-    threat.y = 1e6f;
-    threat.radius = 100000;
-    // a name from the network that fills its field without a terminator
-    std::memcpy(threat.name, "SA-6 BATT", sizeof threat.name);
-    ppts = {threat, threat};
+    ppts.resize(2);
+    for (DtcPpt& threat : ppts) {
+        // a name from the network that fills its field, with no terminator before the bytes that follow it
+        std::memset(static_cast<void*>(&threat), 'Z', sizeof threat);
+        threat.x = 1e6f;
+        threat.y = 1e6f;
+        threat.radius = 100000;
+        std::memcpy(threat.name, "SA-6 BATTX", sizeof threat.name);
+    }
     TACMAP map = makeMap();
     map.loadOptions(nullptr);
     ASSERT_EQ(map.getPptMarks().size(), 2u);
+    EXPECT_EQ(TACMAP::pptLabel(map.getPptMarks()[0]), "56/SA-6 BATTX");
     const int cx = 10 + 256;
     const int cy = 20 + 256;
     const int radius = static_cast<int>(map.getPptMarks()[0].radius / map.getZoomFactors()[1]);
     ppts.resize(1);
+    EXPECT_EQ(TACMAP::pptLabel(map.getPptMarks()[1]), "57/") << "its threat is no longer listed";
     const sf::Image image = drawMap(map);
     EXPECT_GT(countNear(image, {cx + radius - 3, cy - 1, 3, 3}, sf::Color::Red, 60), 0);
     ppts.clear();
     drawMap(map);
+}
+
+TEST_F(TacmapDrawTest, ThreatMarksMadeBeforeThePictureArePlacedOnceItLoads) {
+    auto& ppts = KIVO_client::instance().dtc.ppts;
+    ppts.resize(1);
+    ppts[0].x = 1e6f;
+    ppts[0].y = 1.2e6f;
+    ppts[0].radius = 50000;
+    setCurrentTheaterName("");
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    setCurrentTheaterName("Test");
+    ASSERT_TRUE(map.load());
+    drawMap(map);
+    ASSERT_EQ(map.getPptMarks().size(), 1u);
+    const PptMark& mark = map.getPptMarks()[0];
+    EXPECT_EQ(sf::Vector2f(mark.x, mark.y), map.toMap(1e6f, 1.2e6f));
+    EXPECT_FLOAT_EQ(mark.radius, map.feetToMap(50000));
+    ppts.clear();
 }
 
 } // namespace
