@@ -236,12 +236,27 @@ void TACMAP::loadOptions(const tinyxml2::XMLElement* element) {
 
 void TACMAP::placePptMarks() {
     pptMarks.clear();
+    pptMarksSource.clear();
     const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
     for (std::size_t i = 0; i < ppts.size(); ++i) {
         const sf::Vector2f at = toMap(ppts[i].x, ppts[i].y);
         pptMarks.push_back({at.x, at.y, feetToMap(ppts[i].radius), static_cast<std::int32_t>(i)});
+        pptMarksSource.push_back({ppts[i].x, ppts[i].y, ppts[i].radius});
     }
     pptMarksPlaced = hasPicturePlaces();
+}
+
+bool TACMAP::pptsChanged() const {
+    const std::vector<DtcPpt>& ppts = KIVO_client::instance().dtc.ppts;
+    if (ppts.size() != pptMarksSource.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < ppts.size(); ++i) {
+        if (pptMarksSource[i] != std::array<float, 3>{ppts[i].x, ppts[i].y, ppts[i].radius}) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TACMAP::hasPicturePlaces() const {
@@ -478,7 +493,7 @@ void TACMAP::draw(KIVOWindow& window) {
     if (!(flightData.hsiBits & pictureOnlyBit)) {
         // without a picture's size every place projects onto the ownship, where the symbols would pile up
         const bool placed = hasPicturePlaces();
-        if (placed && !pptMarksPlaced) {
+        if (placed && (!pptMarksPlaced || pptsChanged())) {
             placePptMarks();
         }
         if (placed && mapShowBE) {

@@ -155,6 +155,8 @@ private:
     void placePptMarks();
     // The picture's size is known, so cartridge positions have places on it.
     bool hasPicturePlaces() const;
+    // Whether the cartridge's threats differ from those the marks were made from.
+    bool pptsChanged() const;
     void drawAttitude(KIVOWindow& window);
     // The rose, heading bug, texts and pointers about the centre c; steerpoint is the current one's screen
     // point when it is listed and the picture gives it a place.
@@ -195,6 +197,9 @@ private:
     std::vector<PptMark> pptMarks;
     // the marks were made with the picture's size known; made before it, they are made again once it is
     bool pptMarksPlaced = false;
+    // place and radius of each threat the marks were made from: a cartridge that arrives later (from the
+    // simulator's files at the first frame, or from the server) makes them again
+    std::vector<std::array<float, 3>> pptMarksSource;
     std::vector<float> fontSizes;
     std::vector<sf::RectangleShape> sprites;
     std::vector<std::string> heldKeys;

@@ -570,4 +570,31 @@ TEST_F(TacmapDrawTest, ThreatMarksMadeBeforeThePictureArePlacedOnceItLoads) {
     ppts.clear();
 }
 
+// The MPCD's map is made when the client starts, before the cartridge is read at the first frame or arrives
+// from the server: its threats appear with the cartridge, and follow a cartridge that changes them.
+TEST_F(TacmapDrawTest, ThreatMarksFollowACartridgeThatArrivesAfterTheMap) {
+    auto& ppts = KIVO_client::instance().dtc.ppts;
+    ppts.clear();
+    TACMAP map = makeMap();
+    map.loadOptions(nullptr);
+    drawMap(map);
+    ASSERT_TRUE(map.getPptMarks().empty());
+    ppts.resize(2);
+    ppts[0].x = 1e6f;
+    ppts[0].y = 1.2e6f;
+    ppts[0].radius = 50000;
+    ppts[1].x = 1.1e6f;
+    ppts[1].y = 1.0e6f;
+    ppts[1].radius = 20000;
+    drawMap(map);
+    ASSERT_EQ(map.getPptMarks().size(), 2u);
+    EXPECT_EQ(sf::Vector2f(map.getPptMarks()[1].x, map.getPptMarks()[1].y), map.toMap(1.1e6f, 1.0e6f));
+    ppts[1].radius = 30000;
+    drawMap(map);
+    EXPECT_FLOAT_EQ(map.getPptMarks()[1].radius, map.feetToMap(30000));
+    ppts.clear();
+    drawMap(map);
+    EXPECT_TRUE(map.getPptMarks().empty());
+}
+
 } // namespace
