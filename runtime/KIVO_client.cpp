@@ -480,11 +480,9 @@ void KIVO_client::fireBindings() {
 }
 
 void KIVO_client::endRun(bool local) {
-    {
-        // gauges with settings of their own write them into the layout as they go
-        auto held = layoutDocument.lock();
-        gauges.clear();
-    }
+    // Gauges with settings of their own write them into the layout as they go, each under the document's
+    // lock; none is held around them, since a map's end waits for its picture thread.
+    gauges.clear();
     bindings.clear();
     if (local) {
         firstFrame = true;
