@@ -161,7 +161,8 @@ bool showsSteerpoint(std::uint8_t navMode) {
 }
 
 std::string steerpointText(std::int32_t steerpoint) {
-    return format(" STPT %2i", steerpoint);
+    // numbered from 1 as the map's markers and the map page number the same slot
+    return format(" STPT %2i", steerpoint + 1);
 }
 
 std::string steerpointActionText(std::int32_t steerpoint, const std::array<DtcSteerpoint, 24>& steerpoints) {

@@ -87,7 +87,7 @@ std::int32_t shownAlow(std::int32_t dedAlow, std::int32_t cartridgeAlow);
 NavigationWords navigationWords(std::uint8_t navMode);
 // NAV modes (navMode > 1) show the steerpoint; the others the TACAN channel.
 bool showsSteerpoint(std::uint8_t navMode);
-// " STPT %2i" of the steerpoint.
+// " STPT %2i" of the steerpoint slot, numbered from 1.
 std::string steerpointText(std::int32_t steerpoint);
 // " <action>" of the cartridge's steerpoint in that slot; empty for -1 or any slot outside the table.
 std::string steerpointActionText(std::int32_t steerpoint, const std::array<DtcSteerpoint, 24>& steerpoints);

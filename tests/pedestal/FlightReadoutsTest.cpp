@@ -136,7 +136,7 @@ TEST(FlightReadouts, NavigationWordsAndTexts) {
         EXPECT_EQ(words.second, second) << mode;
         EXPECT_EQ(showsSteerpoint(static_cast<std::uint8_t>(mode)), steerpoint) << mode;
     }
-    EXPECT_EQ(steerpointText(7), " STPT  7");
+    EXPECT_EQ(steerpointText(6), " STPT  7") << "slot 6 is the map's steerpoint 7";
     EXPECT_EQ(tacanChannelText(109, true), "TCN 109X");
     EXPECT_EQ(tacanChannelText(22, false), "TCN 22Y");
     EXPECT_EQ(tacanModeText(true), "A/A");
