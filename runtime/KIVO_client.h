@@ -102,6 +102,11 @@ public:
     // Bullseye position for the tactical map.
     std::int32_t getBullseyeX() const { return bullseyeX.load(); }
     std::int32_t getBullseyeY() const { return bullseyeY.load(); }
+    // Sets the bullseye as a mission's data does, for frames drawn without a data server.
+    void setBullseye(std::int32_t x, std::int32_t y) {
+        bullseyeX = x;
+        bullseyeY = y;
+    }
     // The data cartridge; the frame thread fills it, gauges read it on the same thread.
     DataCartridge dtc;
 
