@@ -1,4 +1,5 @@
 #include "pedestal/TACMAP.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/XmlHelpers.h"
 #include "pedestal/SharedTextures.h"
 #include "runtime/KIVO_client.h"
@@ -395,6 +396,25 @@ TEST_F(TacmapDrawTest, TheFirstBullseyeRingAtZoomZeroLiesAboutFortySevenPixelsOu
     const sf::Color line(32, 32, 32);
     EXPECT_GT(countNear(image, {cx + onRing - 2, cy + onRing - 2, 5, 5}, line, 20), 0);
     EXPECT_EQ(countNear(image, {cx + onRing - 8, cy + onRing - 8, 3, 3}, line, 20), 0);
+}
+
+TEST_F(TacmapDrawTest, ABullseyeLabelStartingLeftOfTheMapStillShowsItsPartInside) {
+    std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                          std::filesystem::copy_options::recursive);
+    TextRenderer::instance().loadFonts();
+    TACMAP map = makeMap();
+    map.mapZoom = 0;
+    map.mapShowPPT = false;
+    map.mapShowLines = false;
+    map.loadOptions(nullptr);
+    // the bullseye (grid origin) 322.9 pixels left of the centre: "90/30" starts 20 pixels left of the map
+    // at the centre's height and reaches in, "90/60" starts 37 pixels inside
+    flightData.posEast = 322.9f * map.getZoomFactors()[0] * TACMAP::theaterFeet / 2048;
+    flightData.posNorth = 0;
+    const sf::Image image = drawMap(map);
+    const sf::Color label(0, 254, 90);
+    EXPECT_GT(countNear(image, {10, 278, 24, 18}, label, 40), 0);
+    EXPECT_EQ(countNear(image, {0, 278, 10, 18}, label, 40), 0);
 }
 
 TEST_F(TacmapDrawTest, WithoutPowerTheMapIsBlackAndTriesToLoad) {
