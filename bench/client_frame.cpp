@@ -1,12 +1,15 @@
 // The display client's frame with the end-to-end layout (both MFDs in one window; HUD, DED, PFD and UFC
 // in another), the flight instruments of the demo cockpit in a third, the lamps, the engine instruments, the
-// caution and countermeasure panels, and the RWR picture beside the threat display with all 40 contacts in
-// windows of their own: the frame's own data work and gauge drawing, and apart from it what the frame loop
-// costs around the drawing (keys, clearing, showing, the close click, the bindings and the pacing).
+// caution and countermeasure panels, the RWR picture beside the threat display with all 40 contacts, and the
+// centre pedestal display on its map page with a full data cartridge, in windows of their own: the frame's
+// own data work and gauge drawing, and apart from it what the frame loop costs around the drawing (keys,
+// clearing, showing, the close click, the bindings and the pacing). The pedestal display's map page is also
+// measured alone, and the rest of the layout without it.
 //
 // Gauges draw only onto their own display window, so the frame draws into the display windows of the
 // layout's sizes. Rendering may run on the OpenGL driver's threads, so CPU time is the whole process's,
-// and each frame waits for the drawing to finish.
+// and each frame waits for the drawing to finish; the frameThreadCpuUs counter is the drawing thread's own
+// share, without the driver's rasteriser threads.
 
 #include "RenderBench.h"
 #include "TempFolder.h"
@@ -17,16 +20,21 @@
 #include "SimAreas.h"
 
 #include "foundation/ConfigDocument.h"
+#include "foundation/TextRenderer.h"
 #include "foundation/XmlHelpers.h"
 #include "instruments/Instruments.h"
 #include "panels/Panels.h"
+#include "pedestal/CenterPedestal60.h"
 #include "pedestal/Pedestal.h"
+#include "pedestal/TACMAP.h"
 #include "platform/SharedMemory.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
 #include "runtime/GaugeFactory.h"
 #include "runtime/KIVOWindow.h"
+#include "runtime/KIVO_client.h"
 #include "simlink/CallbackBinding.h"
+#include "simlink/FalconInstall.h"
 #include "simlink/FlightDataRecord.h"
 #include "simlink/KeyCombo.h"
 #include "simlink/SharedMemoryExtractor.h"
@@ -38,7 +46,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -48,6 +59,70 @@
 namespace {
 
 constexpr int textureSide = simdouble::defaultTextureSize;
+
+// The mission flies about this point near the theater's middle; feet east and north.
+constexpr float missionEast = 1600000;
+constexpr float missionNorth = 1700000;
+constexpr float feetPerMile = 6076.1f;
+constexpr float degreesToRadians = 3.1415927f / 180;
+
+// A full cartridge: 24 steerpoints on a route about the mission's point that ends in a landing, four
+// lines of five points, twelve named threats; the bullseye beside the route.
+void fillDataCartridge(DataCartridge& dtc) {
+    const auto around = [](float bearing, float miles) {
+        const float a = bearing * degreesToRadians;
+        return sf::Vector2f(missionEast + miles * feetPerMile * std::sin(a),
+                            missionNorth + miles * feetPerMile * std::cos(a));
+    };
+    for (std::size_t i = 0; i < dtc.steerpoints.size(); ++i) {
+        DtcSteerpoint& point = dtc.steerpoints[i];
+        const sf::Vector2f at = around(15.0f * static_cast<float>(i), 35 + 25 * static_cast<float>(i % 3));
+        point.index = static_cast<std::int8_t>(i);
+        point.x = at.x;
+        point.y = at.y;
+        point.altitude = 12000 + 500 * static_cast<float>(i);
+        point.briefingValue = 350 + 5 * static_cast<float>(i);
+        // take-off first and the landing last; between them the route's working actions
+        point.action = static_cast<std::int8_t>(i == 0                            ? 1
+                                                : i + 1 == dtc.steerpoints.size() ? 7
+                                                                                  : 8 + i % 19);
+        std::snprintf(point.time, sizeof point.time, "%02zu:%02zu:00", 10 + i / 6, i % 6 * 10);
+    }
+    for (std::size_t line = 0; line < 4; ++line) {
+        for (std::size_t j = 0; j < 5; ++j) {
+            const sf::Vector2f at = around(90.0f * static_cast<float>(line) + 12.0f * static_cast<float>(j),
+                                           48 + 6 * static_cast<float>(j % 2));
+            dtc.linePoints[line * 5 + j] = {at.x, at.y};
+        }
+    }
+    const char* const names[] = {"SA-2",  "SA-3",  "SA-6",  "SA-8", "SA-10",   "SA-11",
+                                 "SA-15", "SA-19", "ZSU23", "HAWK", "PATRIOT", "NIKE"};
+    dtc.ppts.clear();
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const sf::Vector2f at =
+            around(30.0f * static_cast<float>(i) + 10, 20 + 4 * static_cast<float>(i % 5));
+        DtcPpt ppt;
+        ppt.x = at.x;
+        ppt.y = at.y;
+        ppt.radius = (8 + 2 * static_cast<float>(i % 4)) * feetPerMile;
+        std::strncpy(ppt.name, names[i], sizeof ppt.name - 1);
+        dtc.ppts.push_back(ppt);
+    }
+    const auto grid = [](float feet) { return static_cast<std::int32_t>(feet / TACMAP::theaterFeet * 1024); };
+    KIVO_client::instance().setBullseye(grid(missionEast + 10 * feetPerMile),
+                                        grid(missionNorth - 15 * feetPerMile));
+}
+
+// The ownship flies a turn of 30 miles about the mission's point, half a degree a frame, and steps to the
+// next steerpoint every second; set over the flight data the frame converted.
+void flyTurn(std::uint64_t frame) {
+    const float bearing = 0.5f * static_cast<float>(frame % 720);
+    const float a = bearing * degreesToRadians;
+    flightData.posEast = missionEast + 30 * feetPerMile * std::sin(a);
+    flightData.posNorth = missionNorth + 30 * feetPerMile * std::cos(a);
+    flightData.currentHeading = std::fmod(bearing + 90, 360.0f);
+    flightData.currentSteerpoint = static_cast<int>(frame / 60 % 24);
+}
 
 // The double's areas with one frame of the shipped flight in the cockpit, the program folder with the
 // shipped data, the layout's windows and gauges, and the cockpit rectangles handed out as the client does.
@@ -62,6 +137,8 @@ struct Scene {
             fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data),
                      fs::copy_options::recursive);
         }
+        // as the client's start does: without them every gauge text draws nothing
+        TextRenderer::instance().loadFonts();
         simdouble::Scenario scenario;
         if (!scenario.load(std::string(KIVO_SIMDOUBLE_SCENARIOS) + "/flight.txt", error) ||
             !areas.create(textureSide, false, error)) {
@@ -174,10 +251,26 @@ struct Scene {
             addLayoutGauge(panel.section, panel.x, panel.y, panel.width, panel.height, "CONSOLE");
             expected += GaugeFactory::instance().hasCreator(panel.section) ? 1 : 0;
         }
-        // the centre pedestal display in its bezel, as the demo cockpit has it
+        // the centre pedestal display in its bezel, as the demo cockpit has it, on its map page turned
+        // heading-up at the 80-mile range with every layer shown
         windows["CP60"] = createWindow("CP60", 464, 652, false, false, true, false, false);
         addLayoutGauge("CP60", 34, 41, 396, 570, "CP60");
         setLayoutValue("CP60", "bezel", "true");
+        setLayoutValue("CP60", "lastpage", std::to_string(CenterPedestal60::mapPage));
+        setLayoutValue("CP60", "savedConfig", "");
+        tinyxml2::XMLElement* mapConfig =
+            firstChildElement(firstChildElement(&layoutDocument, "CP60"), "savedConfig");
+        setChildValue(layoutDocument, mapConfig, "caged", "true");
+        setChildValue(layoutDocument, mapConfig, "mapZoom", "1");
+        for (const char* flag :
+             {"mapShowPPT", "mapColour", "mapShow", "mapShowBE", "mapShowLines", "mapShowStpt"}) {
+            setChildValue(layoutDocument, mapConfig, flag, "true");
+        }
+        for (const char* flag : {"mapNorthUp", "mapInvert"}) {
+            setChildValue(layoutDocument, mapConfig, flag, "false");
+        }
+        setCurrentTheaterName("Korea KTO");
+        fillDataCartridge(KIVO_client::instance().dtc);
         expected += GaugeFactory::instance().hasCreator("CP60") ? 1 : 0;
         for (auto& [name, window] : windows) {
             window->setVerticalSyncEnabled(false);
@@ -198,7 +291,35 @@ struct Scene {
         }
         assignRectangles(shared);
         loadCallbackBindings(bindings);
+        if (!showMapPage()) {
+            return;
+        }
         ready = true;
+    }
+
+    // The pedestal display's first powered frame loads its pictures and turns to the saved map page; drawn
+    // here, so that no measured frame does it.
+    bool showMapPage() {
+        const auto& a1 = *reinterpret_cast<const SimFlightData*>(area1.data());
+        const auto& a2 = *reinterpret_cast<const SimFlightData2*>(area2.data());
+        flightData.dataValid = true;
+        convertFlightData(flightData, a1, a2);
+        flyTurn(0);
+        CenterPedestal60* display = nullptr;
+        for (const auto& gauge : gauges) {
+            display = display ? display : dynamic_cast<CenterPedestal60*>(gauge.get());
+        }
+        if (!display) {
+            error = "no CP60 gauge";
+            return false;
+        }
+        display->draw(windows["CP60"].get());
+        if (display->getPage() != CenterPedestal60::mapPage || !display->getMap() ||
+            !display->getMap()->isReady()) {
+            error = "the CP60 is not on its map page with its picture (theater pictures built?)";
+            return false;
+        }
+        return true;
     }
 
     // What the client hands the texture displays on the first frame in the cockpit.
@@ -248,10 +369,14 @@ bool sceneReady(benchmark::State& state) {
     return true;
 }
 
-// One local frame's data and drawing: the flight data converted from the areas, then every gauge drawn
-// onto its window, waited for. The clickable regions ask the X server for the pointer once per frame as the
-// client's do; with idlePointer they read a released button without asking, which leaves the drawing alone.
-void ClientFrame(benchmark::State& state, bool idlePointer) {
+// Which display windows a frame draws.
+enum class Drawn { everyWindow, withoutCP60, cp60Only };
+
+// One local frame's data and drawing: the flight data converted from the areas, the ownship moved on its
+// turn, then every gauge drawn onto its window, waited for. The clickable regions ask the X server for the
+// pointer once per frame as the client's do; with idlePointer they read a released button without asking,
+// which leaves the drawing alone.
+void ClientFrame(benchmark::State& state, bool idlePointer, Drawn drawn) {
     if (!sceneReady(state)) {
         return;
     }
@@ -263,24 +388,48 @@ void ClientFrame(benchmark::State& state, bool idlePointer) {
     }
     const auto& area1 = *reinterpret_cast<const SimFlightData*>(s.area1.data());
     const auto& area2 = *reinterpret_cast<const SimFlightData2*>(s.area2.data());
+    std::vector<KIVOWindow*> windows;
+    for (auto& [name, window] : s.windows) {
+        if (drawn == Drawn::everyWindow || (name == "CP60") == (drawn == Drawn::cp60Only)) {
+            windows.push_back(window.get());
+        }
+    }
+    std::uint64_t frame = 0;
+    const auto threadCpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+    };
+    const double cpuStart = threadCpu();
     for (auto _ : state) {
         flightData.dataValid = true;
         convertFlightData(flightData, area1, area2);
+        flyTurn(++frame);
         const RegionInputFrame regions;
-        for (auto& [name, window] : s.windows) {
+        for (KIVOWindow* window : windows) {
             for (const auto& gauge : s.gauges) {
-                gauge->draw(window.get());
+                gauge->draw(window);
             }
             glFinish();
         }
     }
+    state.counters["frameThreadCpuUs"] =
+        benchmark::Counter(threadCpu() - cpuStart, benchmark::Counter::kAvgIterations);
     setRegionInput({});
 }
-BENCHMARK_CAPTURE(ClientFrame, pointerFromX, false)
+BENCHMARK_CAPTURE(ClientFrame, pointerFromX, false, Drawn::everyWindow)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK_CAPTURE(ClientFrame, idlePointer, true)
+BENCHMARK_CAPTURE(ClientFrame, idlePointer, true, Drawn::everyWindow)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ClientFrame, withoutCP60, false, Drawn::withoutCP60)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ClientFrame, cp60MapPage, false, Drawn::cp60Only)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

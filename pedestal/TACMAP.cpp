@@ -545,12 +545,19 @@ void TACMAP::drawBullseye(KIVOWindow& window) {
     }
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0], sf::Color(0, 254, 90));
+    // most of the 72 labels lie outside the map at any range; one that would be clipped away entirely is
+    // not laid out at all (a label is narrower than 8 and lower than 2 character sizes, outline included)
+    const sf::FloatRect reach(position.x - 8 * fontSizes[0], position.y - 2 * fontSizes[0],
+                              size.x + 8 * fontSizes[0] + 2, size.y + 2 * fontSizes[0] + 2);
     for (int degrees = -90; degrees <= 240; degrees += 30) {
         const float a = static_cast<float>(degrees) * degreesToRadians;
         for (std::size_t k = 0; k < ringRadii.size(); ++k) {
-            const sf::Vector2f at = bullseye + ringRadii[k] * sf::Vector2f(std::cos(a), std::sin(a));
-            text.drawOutlinedAt(window, std::to_string(degrees + 90) + "/" + std::to_string(30 * (k + 1)),
-                                screenPoint(at), sf::Color::Black, 1);
+            const sf::Vector2f at =
+                screenPoint(bullseye + ringRadii[k] * sf::Vector2f(std::cos(a), std::sin(a)));
+            if (reach.contains(at)) {
+                text.drawOutlinedAt(window, std::to_string(degrees + 90) + "/" + std::to_string(30 * (k + 1)),
+                                    at, sf::Color::Black, 1);
+            }
         }
     }
 }

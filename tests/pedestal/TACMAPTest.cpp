@@ -462,6 +462,23 @@ TEST_F(TacmapDrawTest, WithoutAPictureTheCartridgeSymbolsDoNotPileUpOnTheOwnship
         EXPECT_EQ(countNear(image, top, line, 8) > 0, c.symbols);
         EXPECT_EQ(countNear(image, top, label, 40) > 0, c.symbols);
     }
+TEST_F(TacmapDrawTest, ABullseyeLabelStartingLeftOfTheMapStillShowsItsPartInside) {
+    std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
+                          std::filesystem::copy_options::recursive);
+    TextRenderer::instance().loadFonts();
+    TACMAP map = makeMap();
+    map.mapZoom = 0;
+    map.mapShowPPT = false;
+    map.mapShowLines = false;
+    map.loadOptions(nullptr);
+    // the bullseye (grid origin) 322.9 pixels left of the centre: "90/30" starts 20 pixels left of the map
+    // at the centre's height and reaches in, "90/60" starts 37 pixels inside
+    flightData.posEast = 322.9f * map.getZoomFactors()[0] * TACMAP::theaterFeet / 2048;
+    flightData.posNorth = 0;
+    const sf::Image image = drawMap(map);
+    const sf::Color label(0, 254, 90);
+    EXPECT_GT(countNear(image, {10, 278, 24, 18}, label, 40), 0);
+    EXPECT_EQ(countNear(image, {0, 278, 10, 18}, label, 40), 0);
 }
 
 TEST_F(TacmapDrawTest, WithoutPowerTheMapIsBlackAndTriesToLoad) {
