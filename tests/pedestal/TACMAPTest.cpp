@@ -462,6 +462,8 @@ TEST_F(TacmapDrawTest, WithoutAPictureTheCartridgeSymbolsDoNotPileUpOnTheOwnship
         EXPECT_EQ(countNear(image, top, line, 8) > 0, c.symbols);
         EXPECT_EQ(countNear(image, top, label, 40) > 0, c.symbols);
     }
+}
+
 TEST_F(TacmapDrawTest, ABullseyeLabelStartingLeftOfTheMapStillShowsItsPartInside) {
     std::filesystem::copy(KIVO_PROGRAM_DIR "/fonts", folder.file("fonts"),
                           std::filesystem::copy_options::recursive);
