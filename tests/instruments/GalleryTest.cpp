@@ -15,7 +15,9 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -33,16 +35,28 @@ struct Written {
     bool split = false;  // the picture shows a split panel's lights, each of the split size
 };
 
-// Runs the gallery with arguments after --out into folder and returns what it says it wrote; fails the
-// test when it does not end well.
-std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::string> arguments = {}) {
-    const std::string output = folder.file("gallery.txt");
-    std::vector<std::string> command = {KIVO_GALLERY, "--out", folder.file("out")};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    ChildProcess gallery(command, withoutExitLeakCheck(), output);
-    EXPECT_EQ(gallery.wait(std::chrono::minutes(3)), 0) << folder.read("gallery.txt");
+// Runs the gallery with arguments after --out into folder, split over shards processes drawing at once, and
+// returns what they say they wrote; fails the test when one does not end well.
+std::vector<Written> runGallery(const TempFolder& folder, std::vector<std::string> arguments = {},
+                                unsigned shards = 1) {
+    std::vector<std::unique_ptr<ChildProcess>> galleries;
+    for (unsigned shard = 0; shard < shards; ++shard) {
+        std::vector<std::string> command = {KIVO_GALLERY, "--out", folder.file("out")};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        if (shards > 1) {
+            command.insert(command.end(), {"--shard", std::to_string(shard) + "/" + std::to_string(shards)});
+        }
+        galleries.push_back(std::make_unique<ChildProcess>(
+            command, withoutExitLeakCheck(), folder.file("gallery" + std::to_string(shard) + ".txt")));
+    }
+    std::string said;
+    for (unsigned shard = 0; shard < shards; ++shard) {
+        const std::string output = "gallery" + std::to_string(shard) + ".txt";
+        EXPECT_EQ(galleries[shard]->wait(std::chrono::minutes(3)), 0) << folder.read(output);
+        said += folder.read(output);
+    }
     std::vector<Written> written;
-    std::istringstream lines(folder.read("gallery.txt"));
+    std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         Written w;
@@ -81,10 +95,13 @@ bool samePixels(const sf::Image& a, const sf::Image& b) {
 
 TEST(Gallery, EveryInstrumentWithAClassGivesDifferingPicturesAtItsDesignSize) {
     TempFolder folder;
-    const std::vector<Written> written = runGallery(folder);
+    // four processes at once keep the whole set within its limit under the sanitizers
+    const std::vector<Written> written = runGallery(folder, {}, 4);
     std::map<std::pair<std::string, std::string>, std::vector<sf::Image>> pictures;
+    std::set<std::string> files;
     for (const Written& w : written) {
         SCOPED_TRACE(w.file);
+        EXPECT_TRUE(files.insert(w.file).second) << "each shot is drawn by one process only";
         sf::Image picture;
         ASSERT_TRUE(picture.loadFromFile(w.file)) << "a PNG";
         const std::string size = std::to_string(picture.getSize().x - 2 * w.margin) + "x" +
@@ -136,8 +153,13 @@ TEST(Gallery, LayoutChoosesSectionsLooksAndSizes) {
 }
 
 TEST(Gallery, RefusesBadOptions) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"--out"}, {"--layout", "x.xml"}, {"--out", "x", "--size", "3"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                      {"--out"},
+                                                      {"--layout", "x.xml"},
+                                                      {"--out", "x", "--size", "3"},
+                                                      {"--out", "x", "--shard", "4/4"},
+                                                      {"--out", "x", "--shard", "1/0"},
+                                                      {"--out", "x", "--shard", "1"}}) {
         std::vector<std::string> command = {KIVO_GALLERY};
         command.insert(command.end(), arguments.begin(), arguments.end());
         ChildProcess gallery(command);

@@ -1,9 +1,10 @@
 // kivo-gallery: draws every instrument once per case of the gallery's case table into
 // <out>/<SECTION>_<case>.png, without the simulator, so that a person can look at them.
-//   kivo-gallery --out DIR [--layout FILE]
+//   kivo-gallery --out DIR [--layout FILE] [--shard K/N]
 // Without --layout each gauge section that has a class and a case is drawn at its design size; with it, the
 // sections, their sizes and settings come from the layout file. It draws on the X display in DISPLAY (run it
-// under Xvfb, e.g. xvfb-run -a).
+// under Xvfb, e.g. xvfb-run -a). --shard K/N draws every N-th shot from the K-th (counted from 0), so that N
+// processes together draw the whole set.
 
 #include "GalleryCase.h"
 #include "GalleryMission.h"
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,24 @@ namespace {
 struct Options {
     std::string out;
     std::string layout;
+    // draw only the shots whose number leaves this remainder when divided by shards
+    unsigned shard = 0;
+    unsigned shards = 1;
 };
+
+// "K/N" with 0 <= K < N.
+bool parseShard(const std::string& text, Options& options) {
+    unsigned shard = 0;
+    unsigned shards = 0;
+    char slash = 0;
+    std::istringstream in(text);
+    if (!(in >> shard >> slash >> shards) || slash != '/' || !in.eof() || shards == 0 || shard >= shards) {
+        return false;
+    }
+    options.shard = shard;
+    options.shards = shards;
+    return true;
+}
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
@@ -53,6 +72,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.out = argv[++i];
         } else if (option == "--layout") {
             options.layout = argv[++i];
+        } else if (option == "--shard") {
+            if (!parseShard(argv[++i], options)) {
+                return std::nullopt;
+            }
         } else {
             return std::nullopt;
         }
@@ -252,7 +275,7 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << "usage: kivo-gallery --out DIR [--layout FILE]\n";
+        std::cerr << "usage: kivo-gallery --out DIR [--layout FILE] [--shard K/N]\n";
         return 2;
     }
     const char* display = std::getenv("DISPLAY");
@@ -282,7 +305,11 @@ int main(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    for (const Shot& shot : *shots) {
+    for (std::size_t number = 0; number < shots->size(); ++number) {
+        if (number % options->shards != options->shard) {
+            continue;
+        }
+        const Shot& shot = (*shots)[number];
         const GalleryCase& galleryCase = shot.galleryCase;
         const std::string file =
             (std::filesystem::path(options->out) / (galleryCase.section + "_" + galleryCase.name + ".png"))
