@@ -203,6 +203,9 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
         createWindow("KIVO", size.x, size.y, false, false, true, false, false);
     // every look registers its pictures under the shared keys, so no look may find another's
     TextureRegistry::clear();
+    // before the gauges load, since a map picks its theater's picture and threats as it loads; a gauge may
+    // also keep what a picture's flight data showed it (the DED's ALOW, for one) in the cartridge
+    loadGalleryMission();
     GaugeList gauges;
     GaugeFactory::instance().createGauges(gauges, false);
     setGaugeWindowLookup(
@@ -213,9 +216,7 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
     }
     GaugeFactory::sortByZIndex(gauges);
 
-    // a gauge may keep what a picture's flight data showed it (the DED's ALOW, for one) in the cartridge
     resetFlightData(flightData);
-    loadGalleryMission();
     flightData.dataValid = true;
     if (shot.galleryCase.fly) {
         shot.galleryCase.fly(flightData);
