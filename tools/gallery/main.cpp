@@ -238,11 +238,9 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
         grabbed.update(*window);
         window->display();
     }
-    {
-        // a gauge that keeps settings stores them as it goes; the gallery's layout is never saved
-        const auto held = layoutDocument.lock();
-        gauges.clear();
-    }
+    // a gauge that keeps settings stores them under the layout's lock as it goes, and a map's end waits for
+    // its picture thread, so no lock is held around them; the gallery's layout is never saved
+    gauges.clear();
     setGaugeWindowLookup({});
     setGaugeLookup({});
     return grabbed.copyToImage();
