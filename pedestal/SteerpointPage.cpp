@@ -30,9 +30,8 @@ void SteerpointPage::drawSteerpointPage(CenterPedestal60& display, KIVOWindow& t
     }
     text.drawAt(target, "ALOW: " + std::to_string(alow != 0 ? alow : dtc.alowAgl), display.designPoint(7, 6));
     text.drawAt(target, "MSL: " + std::to_string(msl != 0 ? msl : dtc.alowMsl), display.designPoint(190, 6));
-    text.drawAt(target,
-                "Bullseye: " + std::to_string(KIVO_client::instance().getBullseyeX()) + ", " +
-                    std::to_string(KIVO_client::instance().getBullseyeY()),
+    const sf::Vector2i bullseye = KIVO_client::instance().getBullseye();
+    text.drawAt(target, "Bullseye: " + std::to_string(bullseye.x) + ", " + std::to_string(bullseye.y),
                 display.designPoint(7, 46));
     text.drawAt(target, "Waypoints:", display.designPoint(5, 85));
     text.drawAt(target, "n\xB0 - Action  - Alt     - IAS       - TOS", display.designPoint(5, 115));

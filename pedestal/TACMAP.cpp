@@ -530,8 +530,8 @@ sf::Color TACMAP::lineColour() const {
 
 void TACMAP::drawBullseye(KIVOWindow& window) {
     const sf::Color colour = lineColour();
-    const sf::Vector2f bullseye = bullseyeToMap(static_cast<float>(KIVO_client::instance().getBullseyeX()),
-                                                static_cast<float>(KIVO_client::instance().getBullseyeY()));
+    const sf::Vector2i grid = KIVO_client::instance().getBullseye();
+    const sf::Vector2f bullseye = bullseyeToMap(static_cast<float>(grid.x), static_cast<float>(grid.y));
     for (int degrees = 0; degrees < 180; degrees += 30) {
         const float a = static_cast<float>(degrees) * degreesToRadians;
         const sf::Vector2f spoke(spokeLength * std::sin(a), spokeLength * std::cos(a));

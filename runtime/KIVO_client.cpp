@@ -365,8 +365,8 @@ bool KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool o
 
 void KIVO_client::readBullseye() {
     auto held = layoutDocument.lock();
-    bullseyeX = static_cast<std::int32_t>(std::atof(getLayoutAttribute("CP60", "bullseye", "posx").c_str()));
-    bullseyeY = static_cast<std::int32_t>(std::atof(getLayoutAttribute("CP60", "bullseye", "posy").c_str()));
+    setBullseye(static_cast<std::int32_t>(std::atof(getLayoutAttribute("CP60", "bullseye", "posx").c_str())),
+                static_cast<std::int32_t>(std::atof(getLayoutAttribute("CP60", "bullseye", "posy").c_str())));
 }
 
 void KIVO_client::run() {
@@ -460,8 +460,7 @@ bool KIVO_client::localFrame() {
 void KIVO_client::firstFrameWork() {
     CampaignInfo mission;
     if (detectMission(mission, simulatorWindow.load() != 0)) {
-        bullseyeX = mission.bullseyeX;
-        bullseyeY = mission.bullseyeY;
+        setBullseye(mission.bullseyeX, mission.bullseyeY);
     }
     loadLocalDtc(dtc);
     firstFrame = false;
@@ -875,8 +874,7 @@ void KIVO_client::flightDataThread() {
             if (decodeMissionHeader(packet, header)) {
                 setCurrentTheaterName(header.theater);
                 if (header.bullseyeX != 0 && header.bullseyeY != 0) {
-                    bullseyeX = header.bullseyeX;
-                    bullseyeY = header.bullseyeY;
+                    setBullseye(header.bullseyeX, header.bullseyeY);
                 }
             } else {
                 writeLog(LogClient,

@@ -15,6 +15,7 @@
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Time.hpp>
+#include <SFML/System/Vector2.hpp>
 #include <tinyxml2.h>
 
 #include <array>
@@ -99,14 +100,10 @@ public:
     // steady_clock nanoseconds since its epoch; 0 before the first. Lets a bench time texture latency.
     std::int64_t drawnTextureArrival() const { return drawnArrival.load(); }
 
-    // Bullseye position for the tactical map.
-    std::int32_t getBullseyeX() const { return bullseyeX.load(); }
-    std::int32_t getBullseyeY() const { return bullseyeY.load(); }
-    // Sets the bullseye as mission data would, for the tools that draw the map without a simulator.
-    void setBullseye(std::int32_t x, std::int32_t y) {
-        bullseyeX = x;
-        bullseyeY = y;
-    }
+    // Bullseye position for the tactical map, in the campaign grid: both halves of one update.
+    sf::Vector2i getBullseye() const { return bullseye.load(); }
+    // Sets the bullseye as mission data does; the tools that draw the map without a simulator use it too.
+    void setBullseye(std::int32_t x, std::int32_t y) { bullseye.store(sf::Vector2i(x, y)); }
     // The data cartridge; the frame thread fills it, gauges read it on the same thread.
     DataCartridge dtc;
 
@@ -207,8 +204,8 @@ private:
     std::atomic<std::int64_t> drawnArrival{0};
     // when the message now in the pixel buffer was read; under the texture lock
     std::int64_t pixelBufferArrival = 0;
-    std::atomic<std::int32_t> bullseyeX{0};
-    std::atomic<std::int32_t> bullseyeY{0};
+    // one value, since the frame thread draws what the network thread receives
+    std::atomic<sf::Vector2i> bullseye{sf::Vector2i(0, 0)};
     bool firstFrame = true;
     // windows over which the right button was down in the last pass; the frame thread's own
     std::set<const KIVOWindow*> rightButtonHeld;

@@ -69,17 +69,18 @@ TEST_F(TextRendererTest, BoxCentringPutsTheGlyphsWithinAPixelOfTheCentre) {
     EXPECT_NEAR(inkCentre(ink).y, 20, 1.0);
 }
 
-TEST_F(TextRendererTest, RightAlignedNumbersEndAtTheSameX) {
-    for (int value : {5, 12345}) {
+// The width measured is that of the text drawn, also for bytes above ASCII.
+TEST_F(TextRendererTest, RightAlignedTextsEndAtTheSameX) {
+    for (const char* shown : {"5", "12345", "270\xB0", "5 \x80"}) {
         RenderBench bench(240, 40, background);
         ASSERT_TRUE(bench.ready());
         text.setStyle(1, 16.f, sf::Color::White);
-        text.printRightAligned(bench.target(), {200, 10}, "%d", value);
+        text.printRightAligned(bench.target(), {200, 10}, "%s", shown);
         const sf::IntRect ink = bench.inkBounds(background, 40);
-        EXPECT_NEAR(float(ink.left + ink.width), 200, 1.0) << value;
+        EXPECT_NEAR(float(ink.left + ink.width), 200, 1.0) << shown;
         EXPECT_NEAR(text.textObject().getGlobalBounds().left + text.textObject().getGlobalBounds().width, 200,
                     1e-3)
-            << value;
+            << shown;
     }
 }
 

@@ -152,6 +152,30 @@ TEST(Gallery, LayoutChoosesSectionsLooksAndSizes) {
     EXPECT_EQ(shown, expected) << "only the layout's sections, in its looks and sizes";
 }
 
+// The map takes its theater's picture as it loads: the first picture of a run shows the same mission as
+// the ones after it, whichever case comes first.
+TEST(Gallery, TheFirstPictureShowsTheSharedMissionAsTheLaterOnesDo) {
+    TempFolder folder;
+    folder.write("mpcd.xml", "<WINDOWS/><MPCD><width>436</width><height>436</height><bezel>false</bezel>"
+                             "<savedConfig><mapZoom>1</mapZoom><mapNorthUp>true</mapNorthUp>"
+                             "<mapShowPPT>true</mapShowPPT><mapInvert>false</mapInvert>"
+                             "<mapColour>true</mapColour><mapShow>true</mapShow><mapShowBE>true</mapShowBE>"
+                             "<mapShowLines>true</mapShowLines><mapShowStpt>true</mapShowStpt></savedConfig>"
+                             "</MPCD>");
+    const std::vector<Written> written = runGallery(folder, {"--layout", folder.file("mpcd.xml")});
+    ASSERT_GE(written.size(), 2u);
+    std::vector<sf::Image> shown;
+    for (const Written& w : written) {
+        sf::Image picture;
+        ASSERT_TRUE(picture.loadFromFile(w.file)) << w.file;
+        sf::Image gauge;
+        gauge.create(436, 436);
+        gauge.copy(picture, 0, 0, {static_cast<int>(w.margin), static_cast<int>(w.margin), 436, 436});
+        shown.push_back(gauge);
+    }
+    EXPECT_TRUE(samePixels(shown[0], shown[1])) << written[0].file << " and " << written[1].file;
+}
+
 TEST(Gallery, RefusesBadOptions) {
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                       {"--out"},

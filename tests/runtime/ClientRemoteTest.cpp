@@ -346,8 +346,7 @@ TEST_F(ClientRemote, FlightConnectionFillsTheRecordAndTheDataCartridge) {
     EXPECT_TRUE(logHas("receiveBriefing - done"));
     ASSERT_TRUE(framesPass());
     EXPECT_EQ(currentTheaterName(), "Israel");
-    EXPECT_EQ(client.getBullseyeX(), 100);
-    EXPECT_EQ(client.getBullseyeY(), 200);
+    EXPECT_EQ(client.getBullseye(), sf::Vector2i(100, 200));
     const DataCartridge& dtc = client.dtc;
     EXPECT_EQ(dtc.steerpoints[0].x, 2000.25f);
     EXPECT_EQ(dtc.steerpoints[0].y, 1000.5f);
@@ -382,8 +381,7 @@ TEST_F(ClientRemote, FlightConnectionFillsTheRecordAndTheDataCartridge) {
     ASSERT_TRUE(framesPass());
     EXPECT_EQ(logCount("receiveDTC - done"), 3u);
     EXPECT_EQ(currentTheaterName(), "Korea KTO");
-    EXPECT_EQ(client.getBullseyeX(), 100);
-    EXPECT_EQ(client.getBullseyeY(), 200);
+    EXPECT_EQ(client.getBullseye(), sf::Vector2i(100, 200));
     EXPECT_EQ(client.dtc.steerpoints[0].x, 42);
     EXPECT_EQ(client.dtc.steerpoints[5].x, 5);
     EXPECT_EQ(client.dtc.bingo, 2600);

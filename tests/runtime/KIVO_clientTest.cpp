@@ -229,6 +229,9 @@ TEST_F(Client, OneWindowMayBeFullscreen) {
 
 TEST_F(Client, SettingsComeFromTheConfiguration) {
     useLayout("<WINDOWS/>");
+    // the remote client with a port connects as it starts
+    const SilentServer server;
+    ASSERT_TRUE(server.ready());
     const struct {
         std::string client;
         std::string server;
@@ -249,11 +252,12 @@ TEST_F(Client, SettingsComeFromTheConfiguration) {
                                           "</exportCP60Textures><mipmaptextures>false</mipmaptextures>"),
          "<Server><texturehook>true</texturehook></Server>", false, false, false, false, 0, 1, 1,
          defaultClientPeriod},
-        {"<Client refreshRate=\"-5\"><server port=\"53001\" sync=\"true\">10.1.2.3</server>"
-         "<texturehook>true</texturehook><layout>test.xml</layout></Client>",
-         "<Server><texturehook>false</texturehook></Server>", true, false, true, true, 53001, 1, 1,
-         defaultClientPeriod},
-        {"<Client><server>10.1.2.3</server><texturehook>false</texturehook><layout>test.xml</layout></"
+        {"<Client refreshRate=\"-5\"><server port=\"" + server.port() +
+             "\" sync=\"true\">127.0.0.1</server><texturehook>true</texturehook><layout>test.xml</layout>"
+             "</Client>",
+         "<Server><texturehook>false</texturehook></Server>", true, false, true, true,
+         std::stoi(server.port()), 1, 1, defaultClientPeriod},
+        {"<Client><server>127.0.0.1</server><texturehook>false</texturehook><layout>test.xml</layout></"
          "Client>",
          "<Server><texturehook>true</texturehook></Server>", true, true, false, true, 0, 1, 1,
          defaultClientPeriod},

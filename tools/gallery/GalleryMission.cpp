@@ -49,6 +49,7 @@ void loadGalleryMission() {
     DataCartridge& dtc = KIVO_client::instance().dtc;
     resetDataCartridge(dtc);
     dtc.steerpoints = {};
+    dtc.linePoints = {};
     for (std::size_t i = 0; i < std::size(route); ++i) {
         DtcSteerpoint& slot = dtc.steerpoints[i];
         slot.index = static_cast<std::int8_t>(i);

@@ -226,6 +226,9 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
         createWindow("KIVO", size.x, size.y, false, false, true, false, false);
     // every look registers its pictures under the shared keys, so no look may find another's
     TextureRegistry::clear();
+    // before the gauges load, since a map picks its theater's picture and threats as it loads; a gauge may
+    // also keep what a picture's flight data showed it (the DED's ALOW, for one) in the cartridge
+    loadGalleryMission();
     GaugeList gauges;
     GaugeFactory::instance().createGauges(gauges, false);
     setGaugeWindowLookup(
@@ -236,9 +239,7 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
     }
     GaugeFactory::sortByZIndex(gauges);
 
-    // a gauge may keep what a picture's flight data showed it (the DED's ALOW, for one) in the cartridge
     resetFlightData(flightData);
-    loadGalleryMission();
     flightData.dataValid = true;
     if (shot.galleryCase.fly) {
         shot.galleryCase.fly(flightData);
@@ -260,11 +261,9 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
         grabbed.update(*window);
         window->display();
     }
-    {
-        // a gauge that keeps settings stores them as it goes; the gallery's layout is never saved
-        const auto held = layoutDocument.lock();
-        gauges.clear();
-    }
+    // a gauge that keeps settings stores them under the layout's lock as it goes, and a map's end waits for
+    // its picture thread, so no lock is held around them; the gallery's layout is never saved
+    gauges.clear();
     setGaugeWindowLookup({});
     setGaugeLookup({});
     return grabbed.copyToImage();
