@@ -101,9 +101,16 @@ public:
     std::int64_t drawnTextureArrival() const { return drawnArrival.load(); }
 
     // Bullseye position for the tactical map, in the campaign grid: both halves of one update.
-    sf::Vector2i getBullseye() const { return bullseye.load(); }
+    sf::Vector2i getBullseye() const {
+        const std::uint64_t both = bullseye.load();
+        return {static_cast<std::int32_t>(static_cast<std::uint32_t>(both >> 32)),
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(both))};
+    }
     // Sets the bullseye as mission data does; the tools that draw the map without a simulator use it too.
-    void setBullseye(std::int32_t x, std::int32_t y) { bullseye.store(sf::Vector2i(x, y)); }
+    void setBullseye(std::int32_t x, std::int32_t y) {
+        bullseye.store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 |
+                       static_cast<std::uint32_t>(y));
+    }
     // The data cartridge; the frame thread fills it, gauges read it on the same thread.
     DataCartridge dtc;
 
@@ -205,7 +212,8 @@ private:
     // when the message now in the pixel buffer was read; under the texture lock
     std::int64_t pixelBufferArrival = 0;
     // one value, since the frame thread draws what the network thread receives
-    std::atomic<sf::Vector2i> bullseye{sf::Vector2i(0, 0)};
+    // x in the high half, y in the low one: a pair of int32 is not lock-free as an atomic of its own
+    std::atomic<std::uint64_t> bullseye{0};
     bool firstFrame = true;
     // windows over which the right button was down in the last pass; the frame thread's own
     std::set<const KIVOWindow*> rightButtonHeld;

@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -157,6 +158,19 @@ protected:
     KIVO_client& client = KIVO_client::instance();
     std::string previousFalconFolder;
 };
+
+TEST(ClientBullseye, BothHalvesKeepTheirSigns) {
+    KIVO_client& client = KIVO_client::instance();
+    const sf::Vector2i points[] = {
+        {412, -618},
+        {-1, 1},
+        {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()},
+        {0, 0}};
+    for (const sf::Vector2i& point : points) {
+        client.setBullseye(point.x, point.y);
+        EXPECT_EQ(client.getBullseye(), point);
+    }
+}
 
 TEST_F(Client, WindowsFollowTheLayout) {
     MessageRecorder messages(platform::AnswerOk);
