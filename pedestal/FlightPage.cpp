@@ -37,10 +37,6 @@ const sf::Color tapeFill(0, 0, 0, 100);
 const sf::Color tapeOutline(130, 130, 130);
 const sf::Color frameGrey(128, 128, 128);
 
-float bounded(float value, float limit = 1e6f) {
-    return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
-}
-
 void useCell(sf::RectangleShape& part, const sf::Texture& picture, sf::IntRect cell) {
     part.setTexture(&picture);
     part.setTextureRect(cell);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr float tapeHalfWindow = 130;
 // Far enough beyond any flight value that every printed field and sum stays inside int.
-constexpr float farValue = 1e7f;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
@@ -26,16 +25,16 @@ std::string format(const char* pattern, ...) {
     return text;
 }
 
-float bounded(float value) {
-    return std::isfinite(value) ? std::clamp(value, -farValue, farValue) : 0.0f;
-}
-
 // The tens digit of a drum row value, wrapped into 0..99 the way the drum turns over.
 int tensDigit(int value) {
     return ((value % 100) + 100) % 100 / 10;
 }
 
 } // namespace
+
+float bounded(float value, float limit) {
+    return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;
+}
 
 int truncatedValue(float value) {
     return static_cast<int>(bounded(value));

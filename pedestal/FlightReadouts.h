@@ -63,6 +63,9 @@ struct AirDataTexts {
     std::string alow;
 };
 
+// A flight value from the simulator or the network made safe to compute with: undefined values read as 0,
+// values beyond limit either way as limit.
+float bounded(float value, float limit = 1e7f);
 // A whole number of a flight value, truncated toward zero; far or undefined values read as their far end.
 int truncatedValue(float value);
 

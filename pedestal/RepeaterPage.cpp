@@ -27,10 +27,6 @@ constexpr std::uint32_t fromBit = 0x10000; // hsiBits
 const sf::Color frameGrey(128, 128, 128);
 const sf::Color nightColour(107, 152, 112);
 
-float finite(float value) {
-    return std::isfinite(value) ? std::clamp(value, -1e6f, 1e6f) : 0.0f;
-}
-
 void useCell(sf::RectangleShape& part, const sf::Texture& picture, sf::IntRect cell) {
     part.setTexture(&picture);
     part.setTextureRect(cell);
@@ -92,8 +88,8 @@ void RepeaterPage::buildRepeater(CenterPedestal60& display) {
     warningFlag.setOrigin(15.5f * u, 7.5f * u + 20 * sy);
     warningFlag.setPosition(hsiCentre);
     warningFlag.setFillColor(sf::Color::Red);
-    headingMarker.setRotation(finite(flightData.desiredHeading) - finite(flightData.currentHeading));
-    bearingPointer.setRotation(finite(flightData.bearingToBeacon) - finite(flightData.currentHeading));
+    headingMarker.setRotation(bounded(flightData.desiredHeading) - bounded(flightData.currentHeading));
+    bearingPointer.setRotation(bounded(flightData.bearingToBeacon) - bounded(flightData.currentHeading));
 
     waterline.setSize({143 * u, 16 * u});
     waterline.setOrigin(71.5f * u, 8 * u);
@@ -161,11 +157,11 @@ void RepeaterPage::drawRepeater(CenterPedestal60& display, KIVOWindow& target) {
     target.draw(repeater.quad, repeater.states);
     drawRectOutline(target, display.designPoint(46, 40), {436 * u, 436 * u}, frameGrey);
 
-    const float heading = finite(flightData.currentHeading);
+    const float heading = bounded(flightData.currentHeading);
     compassCard.setRotation(-heading);
-    headingMarker.setRotation(finite(flightData.desiredHeading) - heading);
-    bearingPointer.setRotation(finite(flightData.bearingToBeacon) - heading);
-    courseArrow.setRotation(finite(flightData.desiredCourse) - heading);
+    headingMarker.setRotation(bounded(flightData.desiredHeading) - heading);
+    bearingPointer.setRotation(bounded(flightData.bearingToBeacon) - heading);
+    courseArrow.setRotation(bounded(flightData.desiredCourse) - heading);
     deviationBar.setRotation(courseArrow.getRotation());
 
     if ((flightData.hsiBits & hsiOffBit) != 0) {
@@ -185,7 +181,7 @@ void RepeaterPage::drawRepeater(CenterPedestal60& display, KIVOWindow& target) {
 }
 
 void RepeaterPage::drawHsi(CenterPedestal60& display, KIVOWindow& target) {
-    const float heading = finite(flightData.currentHeading);
+    const float heading = bounded(flightData.currentHeading);
     target.draw(compassCard);
     for (std::size_t i = 0; i < roseLabels.size(); ++i) {
         roseLabels[i].setPosition(rotatePoint(roseOffsets[i], hsiCentre, -heading));
@@ -194,7 +190,7 @@ void RepeaterPage::drawHsi(CenterPedestal60& display, KIVOWindow& target) {
     target.draw(headingMarker);
     target.draw(bearingPointer);
     target.draw(courseArrow);
-    if (finite(flightData.deviationLimit) != 0) {
+    if (bounded(flightData.deviationLimit) != 0) {
         deviationBar.setOrigin(deviationBar.getSize().x / 2 + deviationOffset(28 * display.getUniformScale()),
                                deviationBar.getOrigin().y);
         target.draw(deviationBar);
@@ -224,7 +220,7 @@ void RepeaterPage::drawSmallAdi(CenterPedestal60& display, KIVOWindow& target) {
     const float sx = display.getScaleX();
     const float sy = display.getScaleY();
     const bool day = display.isDay();
-    const float pitch = finite(flightData.pitch);
+    const float pitch = bounded(flightData.pitch);
     const sf::Vector2f boxSize(218 * sx, 218 * sy);
     const sf::Vector2f boxAt = adiCentre - boxSize / 2.0f;
     const sf::Color sky = day ? sf::Color(54, 149, 255) : sf::Color::Black;
@@ -233,7 +229,7 @@ void RepeaterPage::drawSmallAdi(CenterPedestal60& display, KIVOWindow& target) {
 
     smallBall.setTexture(&getTexture(day ? smallAdiKey : smallAdiNightKey));
     smallBall.setOrigin(smallBall.getSize().x / 2, smallBall.getSize().y / 2 - 2.2f * pitch);
-    smallBall.setRotation(-finite(flightData.roll));
+    smallBall.setRotation(-bounded(flightData.roll));
     const sf::View previous = setClipView(target, {boxAt.x, boxAt.y, boxSize.x, boxSize.y});
     target.draw(smallBall);
     target.setView(previous);
@@ -249,7 +245,7 @@ void RepeaterPage::drawReadouts(CenterPedestal60& display, KIVOWindow& target) {
 
     TextRenderer& text = TextRenderer::instance();
     const float altitude =
-        display.showsAltitudeFromPosition() ? -finite(flightData.posDown) : finite(flightData.baroAltitude);
+        display.showsAltitudeFromPosition() ? -bounded(flightData.posDown) : bounded(flightData.baroAltitude);
     text.drawAt(target, headingText(flightData.kias), readoutPoints[0]);
     text.drawAt(target, tensOfFeetText(altitude), readoutPoints[1]);
     text.drawAt(target, dmeMilesText(flightData.distanceToBeacon), readoutPoints[2]);
