@@ -12,7 +12,12 @@
 namespace {
 
 constexpr float tapeHalfWindow = 130;
-// Far enough beyond any flight value that every printed field and sum stays inside int.
+// The tens digit of a drum row value, wrapped into 0..99 the way the drum turns over.
+int tensDigit(int value) {
+    return ((value % 100) + 100) % 100 / 10;
+}
+
+} // namespace
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
@@ -24,13 +29,6 @@ std::string format(const char* pattern, ...) {
     va_end(arguments);
     return text;
 }
-
-// The tens digit of a drum row value, wrapped into 0..99 the way the drum turns over.
-int tensDigit(int value) {
-    return ((value % 100) + 100) % 100 / 10;
-}
-
-} // namespace
 
 float bounded(float value, float limit) {
     return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0f;

@@ -63,8 +63,11 @@ struct AirDataTexts {
     std::string alow;
 };
 
+// The printf text of pattern, at most 63 characters: every page readout is shorter.
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 // A flight value from the simulator or the network made safe to compute with: undefined values read as 0,
-// values beyond limit either way as limit.
+// values beyond limit either way as limit (by default far enough beyond any flight value that every printed
+// field and sum stays inside int).
 float bounded(float value, float limit = 1e7f);
 // A whole number of a flight value, truncated toward zero; far or undefined values read as their far end.
 int truncatedValue(float value);

@@ -7,24 +7,12 @@
 #include "runtime/KIVO_client.h"
 #include "simlink/FlightDataRecord.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 const sf::Color boxFill(90, 90, 90, 220);
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* pattern, ...) {
-    char text[64];
-    va_list arguments;
-    va_start(arguments, pattern);
-    std::vsnprintf(text, sizeof text, pattern, arguments);
-    va_end(arguments);
-    return text;
-}
 
 sf::RectangleShape box(sf::Vector2f at, sf::Vector2f size) {
     sf::RectangleShape shape(size);
