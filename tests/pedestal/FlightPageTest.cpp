@@ -4,7 +4,7 @@
 #include "pedestal/CenterPedestal60.h"
 #include "pedestal/Pedestal.h"
 #include "runtime/KIVO_client.h"
-#include "tests/instruments/InstrumentTestSupport.h"
+#include "tests/pedestal/PedestalFixture.h"
 
 #include <cmath>
 #include <filesystem>
@@ -20,18 +20,10 @@ const sf::Color daySky(54, 149, 255);
 const sf::Color dayGround(171, 123, 92);
 const sf::Color nightGround(0, 128, 0);
 
-class FlightPageTest : public InstrumentFixture {
+class FlightPageTest : public PedestalFixture {
 protected:
     void SetUp() override {
-        InstrumentFixture::SetUp();
-        registerPedestal();
-        for (const char* shipped : {"images", "fonts"}) {
-            std::filesystem::copy(std::string(KIVO_PROGRAM_DIR "/") + shipped, folder.file(shipped),
-                                  std::filesystem::copy_options::recursive);
-        }
-        TextRenderer::instance().loadFonts();
-        flightData.powerBits = 0x2 | 0x8;
-        flightData.lightBits3 = 0;
+        PedestalFixture::SetUp();
         // no ILS symbols over the probes
         flightData.navMode = 2;
         flightData.hsiBits = 0;

@@ -5,7 +5,7 @@
 #include "pedestal/CenterPedestal60.h"
 #include "pedestal/FlightReadouts.h"
 #include "pedestal/Pedestal.h"
-#include "tests/instruments/InstrumentTestSupport.h"
+#include "tests/pedestal/PedestalFixture.h"
 
 #include <array>
 #include <filesystem>
@@ -18,23 +18,15 @@ constexpr float scale = 0.75f;
 constexpr float left = 20;
 constexpr float top = 10;
 
-class RepeaterPageTest : public InstrumentFixture {
+class RepeaterPageTest : public PedestalFixture {
 protected:
     void SetUp() override {
-        InstrumentFixture::SetUp();
-        registerPedestal();
-        for (const char* shipped : {"images", "fonts"}) {
-            std::filesystem::copy(std::string(KIVO_PROGRAM_DIR "/") + shipped, folder.file(shipped),
-                                  std::filesystem::copy_options::recursive);
-        }
-        TextRenderer::instance().loadFonts();
-        flightData.powerBits = 0x2 | 0x8;
-        flightData.lightBits3 = 0;
+        PedestalFixture::SetUp();
         flightData.hsiBits = 0;
     }
     void TearDown() override {
         SharedMemoryExtractor::instance().setTextureRects({});
-        InstrumentFixture::TearDown();
+        PedestalFixture::TearDown();
     }
 
     void loadDisplay() {

@@ -6,7 +6,7 @@
 #include "pedestal/FlightReadouts.h"
 #include "pedestal/Pedestal.h"
 #include "runtime/KIVO_client.h"
-#include "tests/instruments/InstrumentTestSupport.h"
+#include "tests/pedestal/PedestalFixture.h"
 
 #include <cstring>
 #include <filesystem>
@@ -63,18 +63,10 @@ TEST(SteerpointFuelTexts, FuelLines) {
     EXPECT_EQ(lines, expected);
 }
 
-class SteerpointFuelPagesTest : public InstrumentFixture {
+class SteerpointFuelPagesTest : public PedestalFixture {
 protected:
     void SetUp() override {
-        InstrumentFixture::SetUp();
-        registerPedestal();
-        for (const char* shipped : {"images", "fonts"}) {
-            std::filesystem::copy(std::string(KIVO_PROGRAM_DIR "/") + shipped, folder.file(shipped),
-                                  std::filesystem::copy_options::recursive);
-        }
-        TextRenderer::instance().loadFonts();
-        flightData.powerBits = 0x2 | 0x8;
-        flightData.lightBits3 = 0;
+        PedestalFixture::SetUp();
         flightData.currentSteerpoint = -1;
         resetDataCartridge(KIVO_client::instance().dtc);
         for (DtcSteerpoint& steerpoint : KIVO_client::instance().dtc.steerpoints) {
@@ -83,7 +75,7 @@ protected:
     }
     void TearDown() override {
         resetDataCartridge(KIVO_client::instance().dtc);
-        InstrumentFixture::TearDown();
+        PedestalFixture::TearDown();
     }
 
     void loadDisplay(int shownPage) {
