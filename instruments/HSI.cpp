@@ -194,23 +194,24 @@ bool HSI::load() {
     return true;
 }
 
+FoldedDeviation foldCourseDeviation(float deviation) {
+    if (deviation > 90) {
+        return {deviation - 180, -1};
+    }
+    if (deviation < -90) {
+        return {deviation + 180, -1};
+    }
+    return {deviation, 1};
+}
+
 float HSI::deviationShift(float full) const {
     const float limit = bounded(flightData.deviationLimit);
     // without a deviation scale there is no deflection to show: the bar stays on the course line
     if (!(limit > 0)) {
         return 0;
     }
-    float deviation = bounded(flightData.courseDeviation);
-    float side = 1;
-    if (deviation > 90) {
-        deviation -= 180;
-        side = -1;
-    } else if (deviation < -90) {
-        deviation += 180;
-        side = -1;
-    }
-    deviation = std::clamp(deviation, -limit, limit);
-    return full * scaleX * side * deviation / limit;
+    const FoldedDeviation folded = foldCourseDeviation(bounded(flightData.courseDeviation));
+    return full * scaleX * folded.side * std::clamp(folded.degrees, -limit, limit) / limit;
 }
 
 void HSI::draw(KIVOWindow* target) {

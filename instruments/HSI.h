@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <string>
 
+// A course deviation as the deviation bar shows it: beyond 90 degrees either way the aircraft flies the
+// reverse course, so the deviation folds back by 180 degrees and the bar moves to the other side (side -1).
+struct FoldedDeviation {
+    float degrees;
+    float side;
+};
+FoldedDeviation foldCourseDeviation(float deviation);
+
 // The horizontal situation indicator: the mechanical instrument with drum counters, compass card, course
 // arrow, deviation bar, bearing pointer, heading marker and a swinging OFF flag, or with the layout type
 // "electronic" the EHSI, a flat display with digital readouts, navigation-mode labels and an optional bezel

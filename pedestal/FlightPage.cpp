@@ -4,6 +4,7 @@
 #include "foundation/Ring.h"
 #include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
+#include "instruments/HSI.h"
 #include "panels/MarkerBeacon.h"
 #include "pedestal/CenterPedestal60.h"
 #include "pedestal/FlightReadouts.h"
@@ -59,18 +60,9 @@ void makeTape(sf::RectangleShape& tape, sf::Vector2f size) {
 
 float deviationOffset(float full) {
     const float limit = bounded(flightData.deviationLimit);
-    float deviation = bounded(flightData.courseDeviation);
-    float side = 1;
-    if (deviation > 90) {
-        deviation -= 180;
-        side = -1;
-    } else if (deviation < -90) {
-        deviation += 180;
-        side = -1;
-    }
+    const FoldedDeviation folded = foldCourseDeviation(bounded(flightData.courseDeviation));
     const float reach = std::abs(limit);
-    deviation = std::clamp(deviation, -reach, reach);
-    return full * side * deviation / limit;
+    return full * folded.side * std::clamp(folded.degrees, -reach, reach) / limit;
 }
 
 sf::Vector2f roseOffset(float bearing, float radius, float originX, float corner) {

@@ -3,6 +3,7 @@
 #include "foundation/Drawing.h"
 #include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
+#include "instruments/HSI.h"
 #include "runtime/DisplayGauges.h"
 #include "simlink/FlightDataRecord.h"
 
@@ -82,22 +83,13 @@ void MPCDDefaultPage::draw(sf::RenderTarget& target, std::uint32_t pageFlag) {
 }
 
 float MPCDDefaultPage::deviationOffset() const {
-    float deviation = flightData.courseDeviation;
-    float sense = 1;
-    if (deviation > 90) {
-        deviation -= 180;
-        sense = -1;
-    } else if (deviation < -90) {
-        deviation += 180;
-        sense = -1;
-    }
     const float limit = std::fabs(flightData.deviationLimit);
     // without a limit the simulator gives no deviation scale: the bar stays on the course line
     if (limit <= 0) {
         return 0;
     }
-    deviation = std::clamp(deviation, -limit, limit);
-    return 82 * scaleX * sense * deviation / limit;
+    const FoldedDeviation folded = foldCourseDeviation(flightData.courseDeviation);
+    return 82 * scaleX * folded.side * std::clamp(folded.degrees, -limit, limit) / limit;
 }
 
 void MPCDDefaultPage::drawHsi(sf::RenderTarget& target, sf::Vector2f centre, sf::Color colour) {
