@@ -2,6 +2,10 @@
 
 #include "tests/runtime/DisplayTestSupport.h"
 
+#include "panels/Panels.h"
+#include "runtime/Gauge.h"
+#include "runtime/GaugeFactory.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
@@ -11,6 +15,22 @@
 // The display fixture with the shipped atlases at hand, to tell which atlas cell a drawn lamp shows.
 class PanelFixture : public DisplayFixture {
 protected:
+    void TearDown() override {
+        setGaugeLookup({});
+        DisplayFixture::TearDown();
+    }
+    // The factory's gauges for the layout, loaded in creation order as the client loads them.
+    GaugeList build(const std::string& layout) {
+        registerPanels();
+        setLayout(layout);
+        GaugeList gauges;
+        GaugeFactory::instance().createGauges(gauges, false);
+        GaugeFactory::lookUpGaugesIn(gauges);
+        for (const auto& gauge : gauges) {
+            gauge->load();
+        }
+        return gauges;
+    }
     // The shipped picture at path below the program folder.
     sf::Image atlas(const std::string& path) const {
         sf::Image image;

@@ -15,22 +15,6 @@ constexpr float panelWidth = 208.5f;
 
 class ElecTest : public PanelFixture {
 protected:
-    void TearDown() override {
-        setGaugeLookup({});
-        PanelFixture::TearDown();
-    }
-    // The factory's gauges for the layout, loaded in creation order as the client loads them.
-    GaugeList build(const std::string& layout) {
-        registerPanels();
-        setLayout(layout);
-        GaugeList gauges;
-        GaugeFactory::instance().createGauges(gauges, false);
-        GaugeFactory::lookUpGaugesIn(gauges);
-        for (const auto& gauge : gauges) {
-            gauge->load();
-        }
-        return gauges;
-    }
     static std::string splitLayout(const std::string& type) {
         std::string lights;
         for (int n = 1; n <= 5; ++n) {

@@ -14,22 +14,6 @@ namespace {
 
 class ThreatPanelsTest : public PanelFixture {
 protected:
-    void TearDown() override {
-        setGaugeLookup({});
-        PanelFixture::TearDown();
-    }
-    // The factory's gauges for the layout, loaded in creation order as the client loads them.
-    GaugeList build(const std::string& layout) {
-        registerPanels();
-        setLayout(layout);
-        GaugeList gauges;
-        GaugeFactory::instance().createGauges(gauges, false);
-        GaugeFactory::lookUpGaugesIn(gauges);
-        for (const auto& gauge : gauges) {
-            gauge->load();
-        }
-        return gauges;
-    }
     // A split panel's section: lights of side pixels in a row at y = 300, the first at x = 0.
     static std::string splitLayout(const std::string& name, const std::string& type, float side, int lights) {
         std::string extra = type.empty() ? "" : "<type>" + type + "</type>";
