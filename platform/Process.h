@@ -10,6 +10,9 @@ namespace platform {
 // double quotes group (a doubled quote inside quotes is a literal one), backslashes escape only before a
 // quote.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
+// The one argument quoted so that splitCommandLine gives it back whole, whatever quotes, blanks and
+// backslashes it holds.
+std::string quoteArgument(const std::string& argument);
 
 // The argument vector that runs the program or batch file at path, before its own arguments:
 // a ".bat" file through /bin/sh; "X.exe" as "X" when that exists (our own programs); a Windows executable

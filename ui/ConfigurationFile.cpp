@@ -214,12 +214,14 @@ std::string falconPath() {
     return path == missingText ? std::string() : path;
 }
 
-void setFalconPath(const std::string& folder) {
+bool setFalconPath(const std::string& folder) {
     const auto lock = configDocument.lock();
-    if (XMLElement* path = firstChildElement(standing("Falcon"), "path")) {
-        setElementText(path, folder);
-        save();
+    XMLElement* path = firstChildElement(standing("Falcon"), "path");
+    if (!path) {
+        return true;
     }
+    setElementText(path, folder);
+    return save();
 }
 
 static std::string webSetting(const char* attribute, const char* fallback) {
@@ -283,18 +285,18 @@ bool serverKeyServer() {
     return isTrue(getChildText(standing("Server"), "keyserver"));
 }
 
-void applyServerSettings(const std::string& refreshRate, const std::string& port, bool textureHook,
+bool applyServerSettings(const std::string& refreshRate, const std::string& port, bool textureHook,
                          bool keyServer) {
     const auto lock = configDocument.lock();
     XMLElement* server = standing("Server");
     if (!server) {
-        return;
+        return false;
     }
     setChildAttribute(server, "", "refreshRate", refreshRate);
     setChildAttribute(server, "", "port", port);
     setChildText(server, "texturehook", boolText(textureHook));
     setChildText(server, "keyserver", boolText(keyServer));
-    save();
+    return save();
 }
 
 std::string clientRefreshRateText() {

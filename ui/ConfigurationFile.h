@@ -51,8 +51,9 @@ bool falconWindowed();
 void setFalconWindowed(bool windowed);
 // APPS/Falcon/path ("" when missing).
 std::string falconPath();
-// Sets an existing APPS/Falcon/path and saves; nothing when Falcon/path is missing.
-void setFalconPath(const std::string& folder);
+// Sets an existing APPS/Falcon/path and saves; nothing when Falcon/path is missing. False when the file
+// could not be written (the document keeps the change).
+bool setFalconPath(const std::string& folder);
 
 // The pilot logbook's descrambling settings, the attributes keyphrase and startbyte (0..255) of
 // APPS/Falcon/logbook; the defaults below where either is missing or unusable.
@@ -80,8 +81,8 @@ int serverPort();
 bool serverTextureHook();
 bool serverKeyServer();
 // The Server tab's Apply: both attributes as typed (even empty), the two switches only where their elements
-// exist; saves.
-void applyServerSettings(const std::string& refreshRate, const std::string& port, bool textureHook,
+// exist; saves. False when the file could not be written (the document keeps the change).
+bool applyServerSettings(const std::string& refreshRate, const std::string& port, bool textureHook,
                          bool keyServer);
 
 // APPS/Client.

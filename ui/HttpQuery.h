@@ -10,3 +10,7 @@ inline constexpr int httpConnectionFailed = 1001;
 // status and body on the GUI thread from its event loop, or httpConnectionFailed when no answer came within
 // timeoutMs. The configuration window never waits for the network. GUI thread only.
 void httpGet(const std::string& url, int timeoutMs, std::function<void(int status, std::string body)> done);
+
+// Ends every query still under way without calling its done; the application's end does it too, before
+// Qt's own end. GUI thread only.
+void abandonHttpQueries();

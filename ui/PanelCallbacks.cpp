@@ -6,7 +6,9 @@
 #include "foundation/StringUtils.h"
 #include "foundation/XmlHelpers.h"
 #include "platform/MessageBox.h"
+#include "simlink/CallbackBinding.h"
 #include "simlink/KeyCapture.h"
+#include "simlink/KeyCombo.h"
 #include "simlink/KeyFile.h"
 #include "ui/CallbackList.h"
 #include "ui/ConfigurationFile.h"
@@ -16,6 +18,7 @@
 #include <SFML/Window/Joystick.hpp>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,13 +36,27 @@ namespace {
 
 using tinyxml2::XMLElement;
 
+// Each pass of a capture window lets the configuration window repaint and its timers and posted work run;
+// the pointer and keys stay with the capture, so nothing of the tab changes under it.
+void keepUiAlive() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+std::string captureKeyWithUi() {
+    return captureKeyCombo(keepUiAlive);
+}
+
+std::vector<std::string> captureButtonWithUi() {
+    return captureDeviceButton(keepUiAlive);
+}
+
 PanelCallbacks::KeyCapture& keyCapture() {
-    static PanelCallbacks::KeyCapture capture = [] { return captureKeyCombo(); };
+    static PanelCallbacks::KeyCapture capture = captureKeyWithUi;
     return capture;
 }
 
 PanelCallbacks::ButtonCapture& buttonCapture() {
-    static PanelCallbacks::ButtonCapture capture = [] { return captureDeviceButton(); };
+    static PanelCallbacks::ButtonCapture capture = captureButtonWithUi;
     return capture;
 }
 
@@ -107,10 +124,16 @@ std::string layoutPath() {
     return programPath("layouts/" + layoutFileName);
 }
 
-// Saves the layout. A document that did not load refuses to be saved, so a file that failed to load is never
-// written over with the little this tab put into it. Call with the layout document locked.
-void saveLayout() {
-    layoutDocument.save(layoutPath());
+// Saves the layout; false when the file was not written. A document that did not load refuses to be saved,
+// so a file that failed to load is never written over with the little this tab put into it. Call with the
+// layout document locked.
+bool saveLayout() {
+    return layoutDocument.save(layoutPath());
+}
+
+// Call with the layout document free.
+void reportFailedSave() {
+    showMessage("Unable to save the layout file " + layoutPath() + ".", platform::MessageIconError);
 }
 
 XMLElement* callbacksSection() {
@@ -123,6 +146,77 @@ template <typename Visit> void forEachBinding(Visit visit) {
     for (XMLElement* binding = firstChildElement(section, "Callback"); binding;
          binding = binding->NextSiblingElement()) {
         visit(*binding);
+    }
+}
+
+// The text a box shows for a missing child element.
+const std::string missingChild = "NULL";
+
+// Sets the binding's key; a missing key child is made (before the button) unless the box still shows it
+// missing. Call with the layout document locked.
+void storeKey(XMLElement& binding, const std::string& key) {
+    XMLElement* keyElement = firstChildElement(&binding, "key");
+    if (!keyElement && key != missingChild) {
+        keyElement = layoutDocument.newElement("key");
+        binding.InsertFirstChild(keyElement);
+    }
+    if (keyElement) {
+        setElementText(keyElement, key);
+    }
+}
+
+// The same for the button child and its device. Call with the layout document locked.
+void storeButton(XMLElement& binding, const std::string& device, const std::string& number) {
+    XMLElement* button = firstChildElement(&binding, "button");
+    if (!button && number != missingChild) {
+        button = layoutDocument.newElement("button");
+        binding.InsertEndChild(button);
+    }
+    if (button) {
+        button->SetAttribute("device", device.c_str());
+        setElementText(button, number);
+    }
+}
+
+// Whether the display windows can fire the combination: they never see Escape, Pause, the menu and system
+// keys or F13 to F15, with or without modifiers.
+bool fireable(const std::string& combination) {
+    KeyCombo combo;
+    combo.parse(combination);
+    return combo.key >= 0;
+}
+
+// An open overlay holds the keyboard: nothing below it takes the focus, by Tab or otherwise, until it is
+// closed; the focus starts on its first widget.
+const char* const focusBelowOverlay = "kivoFocusBelowOverlay";
+
+void holdKeyboard(QWidget* overlay) {
+    QWidget* firstInside = nullptr;
+    for (QWidget* widget : uiContext->getWindow()->findChildren<QWidget*>()) {
+        if (overlay->isAncestorOf(widget)) {
+            if (!firstInside && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+                firstInside = widget;
+            }
+        } else if (widget != overlay && widget->focusPolicy() != Qt::NoFocus &&
+                   !widget->property(focusBelowOverlay).isValid()) {
+            widget->setProperty(focusBelowOverlay, static_cast<int>(widget->focusPolicy()));
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    if (QWidget* focused = uiContext->getWindow()->focusWidget(); focused && !overlay->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    if (firstInside) {
+        firstInside->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void releaseKeyboard() {
+    for (QWidget* widget : uiContext->getWindow()->findChildren<QWidget*>()) {
+        if (const QVariant policy = widget->property(focusBelowOverlay); policy.isValid()) {
+            widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy.toInt()));
+            widget->setProperty(focusBelowOverlay, QVariant());
+        }
     }
 }
 
@@ -304,14 +398,12 @@ void PanelCallbacks::onBindingSelected(const std::string& item) {
         std::string number;
         {
             const auto documentLock = layoutDocument.lock();
-            forEachBinding([&](XMLElement& binding) {
-                if (getAttribute(&binding, "name") == item) {
-                    key = getChildText(&binding, "key");
-                    type = getAttribute(&binding, "type");
-                    device = getChildAttribute(&binding, "button", "device");
-                    number = getChildText(&binding, "button");
-                }
-            });
+            if (XMLElement* binding = findCallbackElement(item)) {
+                key = getChildText(binding, "key");
+                type = getAttribute(binding, "type");
+                device = getChildAttribute(binding, "button", "device");
+                number = getChildText(binding, "button");
+            }
         }
         setBoxText("txtCallbackKey", key);
         setBoxText("txtCallbackType", type);
@@ -368,12 +460,16 @@ void PanelCallbacks::removeBinding() {
                     platform::MessageYesNo | platform::MessageIconQuestion) != platform::AnswerYes) {
         return;
     }
+    bool saved = false;
     {
         const auto documentLock = layoutDocument.lock();
         if (XMLElement* binding = findCallbackElement(name)) {
             binding->Parent()->DeleteChild(binding);
         }
-        saveLayout();
+        saved = saveLayout();
+    }
+    if (!saved) {
+        reportFailedSave();
     }
     if (list) {
         list->removeItem(name);
@@ -389,19 +485,26 @@ void PanelCallbacks::applyBinding() {
     const std::string device = boxText("txtCallbackDeviceButton");
     const std::string number = boxText("txtCallbackButton");
     ListBox* list = bindingList();
+    // An unnamed binding could never be shown or removed again; the form stays as it is.
+    if (callbackEditMode == 0 && name.empty()) {
+        showMessage("A callback needs a name: pick one with \"...\" or type it.", platform::MessageIconWarning);
+        return;
+    }
+    bool saved = false;
     if (callbackEditMode != 0) {
         const std::string selected = list ? list->getSelectedItem() : std::string();
         {
             const auto documentLock = layoutDocument.lock();
-            if (XMLElement* binding = findCallbackElement(selected)) {
-                if (XMLElement* keyElement = firstChildElement(binding, "key")) {
-                    setElementText(keyElement, key);
-                }
-                if (XMLElement* button = firstChildElement(binding, "button")) {
-                    button->SetAttribute("device", device.c_str());
-                    setElementText(button, number);
-                }
+            if (XMLElement* binding = selected.empty() ? nullptr : findCallbackElement(selected)) {
+                storeKey(*binding, key);
+                storeButton(*binding, device, number);
             }
+            saved = saveLayout();
+        }
+        // the binding stays shown, so that Apply can be tried again
+        if (!saved) {
+            reportFailedSave();
+            return;
         }
         if (list) {
             list->deselectItem();
@@ -425,6 +528,15 @@ void PanelCallbacks::applyBinding() {
             setElementText(button, number);
             binding->InsertEndChild(button);
             section->InsertEndChild(binding);
+            saved = saveLayout();
+            // taken back, so that Apply can be tried again without a second copy
+            if (!saved) {
+                section->DeleteChild(binding);
+            }
+        }
+        if (!saved) {
+            reportFailedSave();
+            return;
         }
         if (list) {
             list->removeAllItems();
@@ -437,8 +549,6 @@ void PanelCallbacks::applyBinding() {
     enable("listCallbacks");
     dim("btnCallbackRemove");
     dim("btnCallbackCancel");
-    const auto documentLock = layoutDocument.lock();
-    saveLayout();
 }
 
 void PanelCallbacks::showDevices() {
@@ -449,16 +559,26 @@ void PanelCallbacks::showDevices() {
     ListBox* list = uiContext->createListBox(devices, "listDevices", 20, 40, 360, 300);
     QObject::connect(uiContext->createButton(devices, "Close", "btnShowDevicesOK", 20, 360),
                      &QPushButton::pressed, &closeDevices);
-    sf::Joystick::update();
-    for (unsigned index = 0; index < 8; ++index) {
-        if (sf::Joystick::isConnected(index)) {
-            list->addItem(sf::Joystick::getIdentification(index).name.toAnsiString());
+    std::vector<std::string> names;
+    {
+        // the display client's frame thread reads and rewrites the same table
+        const std::lock_guard<std::mutex> joysticks(joystickStateMutex());
+        sf::Joystick::update();
+        for (unsigned index = 0; index < 8; ++index) {
+            if (sf::Joystick::isConnected(index)) {
+                names.push_back(sf::Joystick::getIdentification(index).name.toAnsiString());
+            }
         }
     }
+    for (const std::string& name : names) {
+        list->addItem(name);
+    }
     devices->show();
+    holdKeyboard(devices);
 }
 
 void PanelCallbacks::closeDevices() {
+    releaseKeyboard();
     uiContext->removeWidget("panelBack");
     uiContext->removeWidget("panelDevices");
 }
@@ -470,13 +590,13 @@ void PanelCallbacks::clearEditorFields() {
 }
 
 XMLElement* PanelCallbacks::findCallbackElement(const std::string& name) {
-    XMLElement* found = nullptr;
+    XMLElement* shown = nullptr;
     forEachBinding([&](XMLElement& binding) {
-        if (!found && getAttribute(&binding, "name") == name) {
-            found = &binding;
+        if (getAttribute(&binding, "name") == name) {
+            shown = &binding;
         }
     });
-    return found;
+    return shown;
 }
 
 void PanelCallbacks::openPicker() {
@@ -512,6 +632,7 @@ void PanelCallbacks::openPicker() {
     uiContext->dimWidget(ok);
     fillCommandGroups();
     picker->show();
+    holdKeyboard(picker);
 }
 
 void PanelCallbacks::fillSimulatorGroups() {
@@ -554,11 +675,13 @@ void PanelCallbacks::pickerOk() {
     auto* simulator = uiContext->get<QRadioButton>("radioFalconBMS");
     setBoxText("txtCallbackName", names ? names->getSelectedItem() : std::string());
     setBoxText("txtCallbackType", simulator && simulator->isChecked() ? "falcon" : "kivo");
+    releaseKeyboard();
     uiContext->removeWidget("panelBack");
     uiContext->removeWidget("panelCallbacks");
 }
 
 void PanelCallbacks::pickerCancel() {
+    releaseKeyboard();
     uiContext->removeWidget("panelBack");
     uiContext->removeWidget("panelCallbacks");
     cancelEdit();
@@ -579,15 +702,21 @@ void PanelCallbacks::captureKey() {
             combination.clear();
         }
     }
+    if (!combination.empty() && !fireable(combination)) {
+        showMessage("The display windows cannot fire " + combination +
+                        ": Escape with a modifier, Pause, Menu, the system keys and F13 to F15 cannot be "
+                        "bound. Choose another key.",
+                    platform::MessageIconWarning);
+        return;
+    }
     if (!combination.empty() && !confirmCombination(combination)) {
         return;
     }
     setBoxText("txtCallbackKey", combination);
     if (callbackEditMode == 1) {
         const auto documentLock = layoutDocument.lock();
-        if (XMLElement* keyElement =
-                firstChildElement(findCallbackElement(boxText("txtCallbackName")), "key")) {
-            setElementText(keyElement, combination);
+        if (XMLElement* binding = findCallbackElement(boxText("txtCallbackName"))) {
+            storeKey(*binding, combination);
         }
     }
 }
@@ -615,6 +744,6 @@ void PanelCallbacks::captureButton() {
 }
 
 void PanelCallbacks::setCaptures(KeyCapture key, ButtonCapture button) {
-    keyCapture() = key ? std::move(key) : [] { return captureKeyCombo(); };
-    buttonCapture() = button ? std::move(button) : [] { return captureDeviceButton(); };
+    keyCapture() = key ? std::move(key) : captureKeyWithUi;
+    buttonCapture() = button ? std::move(button) : captureButtonWithUi;
 }

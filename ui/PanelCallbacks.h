@@ -34,7 +34,9 @@ public:
     static void showDevices();
     static void closeDevices();
     static void clearEditorFields();
-    // The first binding element named exactly name, or null. Call with the layout document locked.
+    // The binding element the editor shows for name: the last one named exactly so, as the form is filled
+    // from every match in turn; Apply, Remove and the key capture act on it. Null when there is none. Call
+    // with the layout document locked.
     static tinyxml2::XMLElement* findCallbackElement(const std::string& name);
 
     // The picker and the two captures.

@@ -3,6 +3,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Globals.h"
 #include "foundation/ImageDecoders.h"
+#include "foundation/Launch.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtils.h"
 #include "platform/CaseInsensitivePath.h"
@@ -237,7 +238,8 @@ void PanelGlobals::onBaseDirSelected() {
         return;
     }
     const std::string chosen = folders->currentText().toStdString();
-    config::setFalconPath(chosen);
+    // The choice holds for this run either way; the rebuilt tab still shows it.
+    const bool saved = config::setFalconPath(chosen);
     // "-" is the choice of no installation, never a folder of that name.
     setFalconFolder(chosen == noEntry ? std::string() : config::falconPath());
     if (!falconFolder().empty()) {
@@ -247,6 +249,10 @@ void PanelGlobals::onBaseDirSelected() {
     }
     uiContext->clearMainPanel();
     build();
+    if (!saved) {
+        showMessage("Unable to save the configuration file " + config::filePath() + ".",
+                    platform::MessageIconError);
+    }
 }
 
 void PanelGlobals::onTheaterSelected() {
@@ -268,13 +274,8 @@ void PanelGlobals::onTheaterSelected() {
 }
 
 void PanelGlobals::viewKeyFile() {
-    const std::string viewer = programPath("KIVO64_Bindings");
-    if (!fileExists(viewer)) {
-        writeLog(LogGeneral, "The key-file viewer " + viewer + " is not installed.\n");
-        return;
-    }
     const std::string keyFile = falconPath("User\\Config\\" + getPilotKeyFileName() + ".key");
-    platform::runProcessAndWait({viewer, keyFile}, "");
+    runAndWait(programPath("KIVO64_Bindings.exe"), platform::quoteArgument(keyFile));
 }
 
 void PanelGlobals::removeHookFiles() {

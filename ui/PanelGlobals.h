@@ -28,8 +28,8 @@ public:
     // The theater box's handler: makes the chosen theater the installation's current one and shows its
     // picture.
     static void onTheaterSelected();
-    // Runs the key-file viewer on the pilot's key file and returns when it has ended; logs when the viewer
-    // program is missing.
+    // Runs the key-file viewer on the pilot's key file and returns when it has ended; a viewer that cannot
+    // be started is logged and told in a box.
     static void viewKeyFile();
     // Asks, then deletes the hook library and its settings from the simulator folder.
     static void removeHookFiles();

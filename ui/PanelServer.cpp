@@ -14,12 +14,14 @@
 
 #include <QCheckBox>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -62,6 +64,16 @@ QLineEdit* numberBox(QWidget* parent, const std::string& text, const std::string
     return edit;
 }
 
+// Moves box right of its caption when the caption's text, in the font it is drawn in, would run under it;
+// returns the box's x.
+int besideCaption(QWidget* box, const QLabel* caption) {
+    const int captionEnd = caption->x() + caption->sizeHint().width() + 6;
+    if (box->x() < captionEnd) {
+        box->move(captionEnd, box->y());
+    }
+    return box->x();
+}
+
 std::string editText(const std::string& name) {
     return uiContext ? uiContext->getEditText(name) : std::string();
 }
@@ -81,15 +93,19 @@ PanelServer::PanelServer() {
     uiContext->removeWidget("MAIN_TABS");
     uiContext->clearMainPanel();
 
-    uiContext->createLabel(panel, "Local IP address:", 20, 20, "");
-    addressBox(panel, "", 20, "rgb(0, 0, 200)")
-        ->setPlainText(QString::fromStdString(sf::IpAddress::getLocalAddress().toString()));
-    uiContext->createLabel(panel, "Public IP address:", 20, 50, "");
+    QLabel* localCaption = uiContext->createLabel(panel, "Local IP address:", 20, 20, "");
+    QPlainTextEdit* localBox = addressBox(panel, "", 20, "rgb(0, 0, 200)");
+    localBox->setPlainText(QString::fromStdString(sf::IpAddress::getLocalAddress().toString()));
+    QLabel* publicCaption = uiContext->createLabel(panel, "Public IP address:", 20, 50, "");
     QPointer<QPlainTextEdit> publicBox = addressBox(panel, "txtGlobalIpAddress", 50, "rgb(200, 0, 0)");
-    uiContext->createLabel(panel, "Listening port:", 20, 100, "lblListeningPort");
-    numberBox(panel, config::serverPortText(), "txtListeningPort", 80, 120, 100);
-    uiContext->createLabel(panel, "Extraction refresh rate:", 20, 130, "lblRefresh");
-    numberBox(panel, config::serverRefreshRateText(), "txtRefresh", 50, 180, 130);
+    // the two addresses stay one column
+    const int addressX = std::max(besideCaption(localBox, localCaption), besideCaption(publicBox, publicCaption));
+    localBox->move(addressX, localBox->y());
+    publicBox->move(addressX, publicBox->y());
+    QLabel* portCaption = uiContext->createLabel(panel, "Listening port:", 20, 100, "lblListeningPort");
+    besideCaption(numberBox(panel, config::serverPortText(), "txtListeningPort", 80, 120, 100), portCaption);
+    QLabel* refreshCaption = uiContext->createLabel(panel, "Extraction refresh rate:", 20, 130, "lblRefresh");
+    besideCaption(numberBox(panel, config::serverRefreshRateText(), "txtRefresh", 50, 180, 130), refreshCaption);
     QCheckBox* hook = uiContext->createCheckBox(panel, "Use Direct3D hook", "chkEnableTextureHook",
                                                 config::serverTextureHook(), 20, 180);
     QObject::connect(hook, &QCheckBox::toggled, &PanelServer::onTextureHookToggled);
@@ -139,8 +155,12 @@ void PanelServer::apply() {
                     platform::MessageIconWarning);
         return;
     }
-    config::applyServerSettings(refreshRate, port, checked("chkEnableTextureHook"),
-                                checked("chkEnableKeyServer"));
+    // what was typed stays in the boxes, so that Apply can be tried again
+    if (!config::applyServerSettings(refreshRate, port, checked("chkEnableTextureHook"),
+                                     checked("chkEnableKeyServer"))) {
+        showMessage("Unable to save the configuration file " + config::filePath() + ".",
+                    platform::MessageIconError);
+    }
 }
 
 void PanelServer::onTextureHookToggled(bool checkedNow) {

@@ -13,6 +13,7 @@
 #include "simlink/KeyFile.h"
 #include "simlink/SharedMemoryExtractor.h"
 #include "ui/ConfigurationFile.h"
+#include "ui/HttpQuery.h"
 #include "ui/KivoUI.h"
 #include "ui/PanelRun.h"
 
@@ -313,6 +314,8 @@ int runUI() {
     const QPoint savedPosition =
         minimiseRequested && !window.isMinimized() ? window.pos() : window.lastPosition;
     deleteCurrentPanel();
+    // their answers were for this window
+    abandonHttpQueries();
     if (config::hasUiPosition()) {
         config::setUiPosition(savedPosition.x(), savedPosition.y());
     } else {

@@ -44,6 +44,23 @@ TEST(SplitCommandLine, WindowsRules) {
     }
 }
 
+TEST(SplitCommandLine, AQuotedArgumentComesBackWhole) {
+    const std::string arguments[] = {"",
+                                     "plain",
+                                     "/Falcon BMS/User/Config/pilot.key",
+                                     "say \"hi\"",
+                                     "C:\\Falcon\\",
+                                     "a\\\"b",
+                                     "\\\\server\\share\\x.key\\\\",
+                                     "\" \"\"\t"};
+    for (const std::string& argument : arguments) {
+        EXPECT_EQ(platform::splitCommandLine(platform::quoteArgument(argument)), Args{argument}) << argument;
+        EXPECT_EQ(platform::splitCommandLine("viewer " + platform::quoteArgument(argument) + " next"),
+                  (Args{"viewer", argument, "next"}))
+            << argument;
+    }
+}
+
 TEST(ProgramCommand, ChoosesHowAFileRuns) {
     TempFolder folder;
     folder.write("tool", "#!/bin/sh\n");

@@ -53,6 +53,17 @@ public:
         std::lock_guard lock(mutex);
         return lines;
     }
+    // Whether the client has closed the connection of the request numbered so (from 0) that silence left
+    // hanging.
+    bool closedByClient(std::size_t request) const {
+        std::lock_guard lock(mutex);
+        if (request >= hanging.size()) {
+            return false;
+        }
+        pollfd readable{hanging[request], POLLIN, 0};
+        char byte = 0;
+        return ::poll(&readable, 1, 0) > 0 && ::recv(hanging[request], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
     }

@@ -7,6 +7,7 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
 #include "platform/KeyInjector.h"
+#include "simlink/CallbackBinding.h"
 #include "simlink/KeyCapture.h"
 #include "simlink/KeyFile.h"
 #include "ui/CallbackList.h"
@@ -22,8 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -161,6 +168,13 @@ protected:
             },
             {});
     }
+
+    // A key capture that answers text at once.
+    static void captureText(const std::string& text) {
+        PanelCallbacks::setCaptures([text] { return text; }, {});
+    }
+    // Where the saved layout holds the text, npos when it does not.
+    std::size_t inLayout(const std::string& text) const { return savedLayout().find(text); }
 
     TempProgramFolder folder;
     std::unique_ptr<QWidget> window;
@@ -390,6 +404,213 @@ TEST_F(CallbacksTab, ShowDevicesCoversTheWindowUntilClosed) {
     QCoreApplication::processEvents();
     EXPECT_EQ(find("panelBack"), nullptr);
     EXPECT_EQ(find("panelDevices"), nullptr);
+}
+
+// The display client's frame thread polls SFML's joystick table under its lock; the devices list waits its
+// turn rather than reading the table while it is rewritten.
+TEST_F(CallbacksTab, ShowDevicesReadsTheJoysticksInTurnWithTheFrameThread) {
+    open();
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread frame([&] {
+        const std::lock_guard<std::mutex> lock(joystickStateMutex());
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = true;
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    press(tab("btnShowDevices"));
+    EXPECT_TRUE(released) << "the table was read while the frame thread held it";
+    frame.join();
+    press(find("btnShowDevicesOK"));
+}
+
+// An open overlay takes the keyboard: the focus starts inside it and Tab never leaves it, so Space cannot
+// press a button lying under the cover (after "Add", the tab's Cancel). Closing gives the tab its keys back.
+TEST_F(CallbacksTab, OverlaysHoldTheKeyboardUntilClosed) {
+    const struct {
+        const char* opener;
+        const char* overlay;
+        const char* closer;
+    } overlays[] = {{"btnCallbackAdd", "panelCallbacks", "btnCallbackOK"},
+                    {"btnShowDevices", "panelDevices", "btnShowDevicesOK"}};
+    open();
+    window->activateWindow();
+    for (const auto& overlay : overlays) {
+        SCOPED_TRACE(overlay.overlay);
+        press(tab(overlay.opener));
+        QWidget* cover = find(overlay.overlay);
+        ASSERT_NE(cover, nullptr);
+        for (int step = 0; step < 12; ++step) {
+            QWidget* focused = window->focusWidget();
+            ASSERT_NE(focused, nullptr);
+            ASSERT_TRUE(cover->isAncestorOf(focused)) << step << " " << focused->objectName().toStdString();
+            QTest::keyClick(focused, Qt::Key_Space);
+            ASSERT_NE(find(overlay.overlay), nullptr) << "Space reached something under the cover";
+            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        }
+        if (std::string(overlay.overlay) == "panelCallbacks") {
+            EXPECT_FALSE(tab("btnCallbackAdd")->isEnabled()) << "the new binding is still being added";
+            auto* groups = find<QComboBox>("comboType");
+            groups->setCurrentIndex(groups->findText("ADI"));
+            select(find<ListBox>("listCallbacksPerType"), "Adi_RefDown");
+        }
+        press(find(overlay.closer));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(box("txtCallbackName"), "Adi_RefDown");
+    EXPECT_EQ(tab("txtCallbackName")->focusPolicy(), Qt::StrongFocus) << "the tab's boxes take keys again";
+    EXPECT_EQ(tab("btnApply")->focusPolicy(), Qt::StrongFocus);
+    press(tab("btnApply"));
+    EXPECT_NE(inLayout("<Callback name=\"Adi_RefDown\""), std::string::npos) << savedLayout();
+}
+
+// A binding without a name could never be shown or removed again: Apply refuses it and keeps the form.
+// Apply in edit mode writes into a binding only when one is selected, never into an unnamed element.
+TEST_F(CallbacksTab, ApplyRefusesAnEmptyNameAndNeedsASelectionToEdit) {
+    folder.write("layouts/test.xml", R"(<CALLBACKS><Callback type="kivo"><key>K</key><button device="D">3</button>
+</Callback></CALLBACKS>)");
+    captureText("CTRL-F6");
+    open();
+    press(tab("btnApply"));
+    EXPECT_NE(inLayout("<key>K</key>"), std::string::npos) << savedLayout();
+    EXPECT_NE(inLayout("<button device=\"D\">3</button>"), std::string::npos) << savedLayout();
+
+    press(tab("btnCallbackAdd"));
+    press(find("panelCallbacks")->findChild<QWidget*>("btnCallbackCancel"));
+    press(tab("btnCallbackAdd"));
+    auto* groups = find<QComboBox>("comboType");
+    groups->setCurrentIndex(groups->findText("ADI"));
+    select(find<ListBox>("listCallbacksPerType"), "Adi_RefUp");
+    press(find("btnCallbackOK"));
+    press(tab("btnCallbackKey"));
+    tab<QLineEdit>("txtCallbackName")->clear();
+    {
+        MessageRecorder boxes;
+        press(tab("btnApply"));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "A callback needs a name: pick one with \"...\" or type it.");
+    }
+    EXPECT_EQ(inLayout("CTRL-F6"), std::string::npos);
+    EXPECT_EQ(box("txtCallbackKey"), "CTRL-F6") << "what was captured stays";
+    EXPECT_TRUE(tab("btnCallbackCancel")->isEnabled()) << "still adding";
+    QTest::keyClicks(tab("txtCallbackName"), "Adi_RefUp");
+    press(tab("btnApply"));
+    EXPECT_NE(inLayout("<Callback name=\"Adi_RefUp\" type=\"kivo\">\n        <key>CTRL-F6</key>"),
+              std::string::npos)
+        << savedLayout();
+    EXPECT_EQ(tab<ListBox>("listCallbacks")->getItems(), (std::vector<std::string>{"", "Adi_RefUp"}));
+}
+
+// The form shows the last binding of a name; what is captured for it and applied goes into that binding,
+// a binding without a key child gets one, and Remove takes the binding shown.
+TEST_F(CallbacksTab, EditsGoIntoTheBindingThatIsShown) {
+    folder.write("layouts/test.xml", R"(<CALLBACKS>
+<Callback name="Dup" type="kivo"><key>A</key><button device="First">1</button></Callback>
+<Callback name="Dup" type="kivo"><key>B</key><button device="Second">2</button></Callback>
+<Callback name="NoKey" type="kivo"><button device="Third">3</button></Callback>
+</CALLBACKS>)");
+    open();
+    select(tab<ListBox>("listCallbacks"), "Dup");
+    EXPECT_EQ(box("txtCallbackKey"), "B");
+    EXPECT_EQ(box("txtCallbackDeviceButton"), "Second");
+    captureText("CTRL-F7");
+    press(tab("btnCallbackKey"));
+    press(tab("btnApply"));
+    const std::string edited = savedLayout();
+    EXPECT_NE(edited.find("<key>A</key>\n        <button device=\"First\">1</button>"), std::string::npos)
+        << edited;
+    EXPECT_NE(edited.find("<key>CTRL-F7</key>\n        <button device=\"Second\">2</button>"), std::string::npos)
+        << edited;
+
+    select(tab<ListBox>("listCallbacks"), "NoKey");
+    EXPECT_EQ(box("txtCallbackKey"), "NULL");
+    captureText("CTRL-F8");
+    press(tab("btnCallbackKey"));
+    press(tab("btnApply"));
+    EXPECT_NE(inLayout("<Callback name=\"NoKey\" type=\"kivo\">\n        <key>CTRL-F8</key>\n        <button "
+                       "device=\"Third\">3</button>"),
+              std::string::npos)
+        << savedLayout();
+
+    select(tab<ListBox>("listCallbacks"), "Dup");
+    MessageRecorder yes(6);
+    press(tab("btnCallbackRemove"));
+    EXPECT_NE(inLayout("<key>A</key>"), std::string::npos) << savedLayout();
+    EXPECT_EQ(inLayout("CTRL-F7"), std::string::npos) << savedLayout();
+}
+
+// Keys the display windows never see are refused with a message; the key box keeps what it had.
+TEST_F(CallbacksTab, TheCaptureRefusesKeysTheDisplayWindowsCannotFire) {
+    open();
+    select(tab<ListBox>("listCallbacks"), "UI_Exit");
+    for (const char* combination :
+         {"SHIFT-Escape", "CTRL-ALT-Escape", "Pause", "Menu", "CTRL-Menu", "LSystem", "ALT-RSystem", "F13",
+          "SHIFT-F15", "Unknown"}) {
+        SCOPED_TRACE(combination);
+        captureText(combination);
+        MessageRecorder boxes;
+        press(tab("btnCallbackKey"));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text.rfind(std::string("The display windows cannot fire ") + combination + ":",
+                                              0),
+                  0u)
+            << boxes.boxes()[0].text;
+        EXPECT_EQ(box("txtCallbackKey"), "CTRL-Q");
+    }
+    captureText("SHIFT-F12");
+    MessageRecorder boxes;
+    press(tab("btnCallbackKey"));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(box("txtCallbackKey"), "SHIFT-F12");
+}
+
+// While a capture window waits, the configuration window's events go on (its timers, its painting): here a
+// timer of the Qt side is what answers the capture. A watchdog ends a capture that never sees it.
+TEST_F(CallbacksTab, TheCaptureWindowsKeepTheConfigurationWindowAlive) {
+    PanelCallbacks::setCaptures({}, {});
+    open();
+    select(tab<ListBox>("listCallbacks"), "CP60_OSB2");
+    const struct {
+        const char* button;
+        std::uint16_t scanCode;
+        bool ctrl;
+        const char* box;
+        const char* text;
+    } captures[] = {{"btnCallbackKey", 0x3F, true, "txtCallbackKey", "CTRL-F5"},
+                    {"btnCallbackDeviceButton", 0x01, false, "txtCallbackButton", "2"}};
+    for (const auto& capture : captures) {
+        SCOPED_TRACE(capture.button);
+        int ticks = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            ++ticks;
+            platform::injectKeyStroke(capture.scanCode, false, false, capture.ctrl);
+        });
+        answer.start(100);
+        std::atomic<bool> done{false};
+        std::atomic<bool> watchdogFired{false};
+        std::thread watchdog([&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (!done && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            while (!done) {
+                watchdogFired = true;
+                platform::injectKeyStroke(0x01, false, false, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        press(tab(capture.button));
+        done = true;
+        watchdog.join();
+        answer.stop();
+        EXPECT_FALSE(watchdogFired);
+        EXPECT_GT(ticks, 0);
+        EXPECT_EQ(box(capture.box), capture.text);
+    }
 }
 
 } // namespace
