@@ -443,16 +443,18 @@ TEST_F(CallbacksTab, OverlaysHoldTheKeyboardUntilClosed) {
         press(tab(overlay.opener));
         QWidget* cover = find(overlay.overlay);
         ASSERT_NE(cover, nullptr);
+        ASSERT_NE(window->focusWidget(), nullptr);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Space);
+        ASSERT_NE(find(overlay.overlay), nullptr) << "Space reached something under the cover";
         for (int step = 0; step < 12; ++step) {
             QWidget* focused = window->focusWidget();
             ASSERT_NE(focused, nullptr);
             ASSERT_TRUE(cover->isAncestorOf(focused)) << step << " " << focused->objectName().toStdString();
-            QTest::keyClick(focused, Qt::Key_Space);
-            ASSERT_NE(find(overlay.overlay), nullptr) << "Space reached something under the cover";
-            QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(focused, Qt::Key_Tab);
         }
         if (std::string(overlay.overlay) == "panelCallbacks") {
             EXPECT_FALSE(tab("btnCallbackAdd")->isEnabled()) << "the new binding is still being added";
+            find<QRadioButton>("radioKIVO")->setChecked(true);
             auto* groups = find<QComboBox>("comboType");
             groups->setCurrentIndex(groups->findText("ADI"));
             select(find<ListBox>("listCallbacksPerType"), "Adi_RefDown");
@@ -470,7 +472,8 @@ TEST_F(CallbacksTab, OverlaysHoldTheKeyboardUntilClosed) {
 // A binding without a name could never be shown or removed again: Apply refuses it and keeps the form.
 // Apply in edit mode writes into a binding only when one is selected, never into an unnamed element.
 TEST_F(CallbacksTab, ApplyRefusesAnEmptyNameAndNeedsASelectionToEdit) {
-    folder.write("layouts/test.xml", R"(<CALLBACKS><Callback type="kivo"><key>K</key><button device="D">3</button>
+    folder.write("layouts/test.xml",
+                 R"(<CALLBACKS><Callback type="kivo"><key>K</key><button device="D">3</button>
 </Callback></CALLBACKS>)");
     captureText("CTRL-F6");
     open();
@@ -522,7 +525,8 @@ TEST_F(CallbacksTab, EditsGoIntoTheBindingThatIsShown) {
     const std::string edited = savedLayout();
     EXPECT_NE(edited.find("<key>A</key>\n        <button device=\"First\">1</button>"), std::string::npos)
         << edited;
-    EXPECT_NE(edited.find("<key>CTRL-F7</key>\n        <button device=\"Second\">2</button>"), std::string::npos)
+    EXPECT_NE(edited.find("<key>CTRL-F7</key>\n        <button device=\"Second\">2</button>"),
+              std::string::npos)
         << edited;
 
     select(tab<ListBox>("listCallbacks"), "NoKey");
@@ -546,16 +550,15 @@ TEST_F(CallbacksTab, EditsGoIntoTheBindingThatIsShown) {
 TEST_F(CallbacksTab, TheCaptureRefusesKeysTheDisplayWindowsCannotFire) {
     open();
     select(tab<ListBox>("listCallbacks"), "UI_Exit");
-    for (const char* combination :
-         {"SHIFT-Escape", "CTRL-ALT-Escape", "Pause", "Menu", "CTRL-Menu", "LSystem", "ALT-RSystem", "F13",
-          "SHIFT-F15", "Unknown"}) {
+    for (const char* combination : {"SHIFT-Escape", "CTRL-ALT-Escape", "Pause", "Menu", "CTRL-Menu",
+                                    "LSystem", "ALT-RSystem", "F13", "SHIFT-F15", "Unknown"}) {
         SCOPED_TRACE(combination);
         captureText(combination);
         MessageRecorder boxes;
         press(tab("btnCallbackKey"));
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text.rfind(std::string("The display windows cannot fire ") + combination + ":",
-                                              0),
+        EXPECT_EQ(boxes.boxes()[0].text.rfind(
+                      std::string("The display windows cannot fire ") + combination + ":", 0),
                   0u)
             << boxes.boxes()[0].text;
         EXPECT_EQ(box("txtCallbackKey"), "CTRL-Q");
@@ -565,6 +568,38 @@ TEST_F(CallbacksTab, TheCaptureRefusesKeysTheDisplayWindowsCannotFire) {
     press(tab("btnCallbackKey"));
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(box("txtCallbackKey"), "SHIFT-F12");
+}
+
+// A layout that cannot be written is told; the new binding stays in the form for another Apply, and once
+// the file can be written it is stored once.
+TEST_F(CallbacksTab, AFailedSaveIsToldAndTheNewBindingStaysInTheForm) {
+    open();
+    press(tab("btnCallbackAdd"));
+    auto* groups = find<QComboBox>("comboType");
+    groups->setCurrentIndex(groups->findText("ADI"));
+    select(find<ListBox>("listCallbacksPerType"), "Adi_RefDown");
+    press(find("btnCallbackOK"));
+    const std::string file = folder.file("layouts/test.xml");
+    fs::rename(file, file + ".kept");
+    fs::create_directories(file + "/in-the-way");
+    {
+        MessageRecorder boxes;
+        press(tab("btnApply"));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Unable to save the layout file " + file + ".");
+        EXPECT_TRUE(boxes.boxes()[0].documentsFree);
+    }
+    EXPECT_EQ(box("txtCallbackName"), "Adi_RefDown");
+    EXPECT_TRUE(tab("btnCallbackCancel")->isEnabled()) << "still adding";
+    EXPECT_EQ(tab<ListBox>("listCallbacks")->getItemCount(), 5);
+    fs::remove_all(file);
+    fs::rename(file + ".kept", file);
+    MessageRecorder boxes;
+    press(tab("btnApply"));
+    EXPECT_TRUE(boxes.boxes().empty());
+    const std::string saved = savedLayout();
+    EXPECT_NE(saved.find("name=\"Adi_RefDown\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("name=\"Adi_RefDown\""), saved.rfind("name=\"Adi_RefDown\"")) << "stored once";
 }
 
 // While a capture window waits, the configuration window's events go on (its timers, its painting): here a

@@ -228,6 +228,25 @@ TEST_F(GlobalsTab, ChoosingAFolderSavesItAndRebuilds) {
     EXPECT_EQ(config::falconPath(), "-");
 }
 
+// A configuration that cannot be written is told; the choice still holds for this run and stays shown.
+TEST_F(GlobalsTab, AFolderChoiceThatCannotBeSavedIsTold) {
+    setFalconPathInConfiguration(install("BMS433"));
+    open();
+    const std::string file = folder.file("conf/KIVO64.xml");
+    fs::rename(file, file + ".kept");
+    fs::create_directories(file + "/in-the-way");
+    MessageRecorder boxes;
+    find<QComboBox>("comboBMSBaseDirs")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Unable to save the configuration file " + file + ".");
+    EXPECT_TRUE(boxes.boxes()[0].documentsFree);
+    EXPECT_EQ(falconFolder(), install("BMS434"));
+    EXPECT_EQ(selected("comboBMSBaseDirs"), install("BMS434"));
+    fs::remove_all(file);
+    fs::rename(file + ".kept", file);
+}
+
 TEST_F(GlobalsTab, ClientOnlyShowsNoFolderOrTheaterRows) {
     std::string content = folder.read("conf/KIVO64.xml");
     content.replace(content.find("<UI>"), 4, "<UI><clientonly>true</clientonly>");
@@ -291,11 +310,13 @@ TEST_F(GlobalsTab, RemovesTheHookFilesOnlyWhenTheUserAgrees) {
 
 TEST_F(GlobalsTab, ViewKeyFileRunsTheViewerOnThePilotsKeyFileAndWaits) {
     open();
-    // Without the viewer program the press is only logged.
-    QTest::mouseClick(find("btnViewKeyFile"), Qt::LeftButton);
-    EXPECT_NE(folder.read("logs/log.txt")
-                  .find("The key-file viewer " + folder.file("KIVO64_Bindings") + " is not installed."),
-              std::string::npos);
+    {
+        MessageRecorder boxes;
+        QTest::mouseClick(find("btnViewKeyFile"), Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes().size(), 1u) << "a viewer that cannot be started is told";
+        EXPECT_EQ(boxes.boxes()[0].text, "CreateProcess failed.\n");
+        EXPECT_NE(folder.read("logs/log.txt").find("CreateProcess failed."), std::string::npos);
+    }
 
     folder.write("KIVO64_Bindings",
                  "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$@\" > '" + folder.file("args.txt") + "'\n");

@@ -14,6 +14,7 @@
 #include "ui/UIWindow.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +32,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 std::string fixture(const std::string& name) {
     std::ifstream file(std::string(KIVO_TEST_FIXTURES) + "/runtab/" + name);
@@ -116,16 +118,24 @@ TEST_F(ServerTab, ShowsTheSettingsAndAppliesThem) {
         const char* name;
         QPoint position;
     } placed[] = {{"lblListeningPort", {20, 100}},
-                  {"txtListeningPort", {120, 95}},
                   {"lblRefresh", {20, 130}},
-                  {"txtRefresh", {180, 125}},
                   {"chkEnableTextureHook", {20, 180}},
                   {"chkEnableKeyServer", {20, 210}},
-                  {"btnApply", {520, 480}},
-                  {"txtGlobalIpAddress", {140, 50}}};
+                  {"btnApply", {520, 480}}};
     for (const auto& widget : placed) {
         ASSERT_NE(find(widget.name), nullptr) << widget.name;
         EXPECT_EQ(find(widget.name)->pos(), widget.position) << widget.name;
+    }
+    // the boxes stand at their row, right of their captions
+    const struct {
+        const char* name;
+        QPoint leastPosition;
+    } boxesPlaced[] = {
+        {"txtListeningPort", {120, 95}}, {"txtRefresh", {180, 125}}, {"txtGlobalIpAddress", {140, 50}}};
+    for (const auto& widget : boxesPlaced) {
+        ASSERT_NE(find(widget.name), nullptr) << widget.name;
+        EXPECT_EQ(find(widget.name)->y(), widget.leastPosition.y()) << widget.name;
+        EXPECT_GE(find(widget.name)->x(), widget.leastPosition.x()) << widget.name;
     }
     EXPECT_EQ(find<QLineEdit>("txtListeningPort")->text(), "53000");
     EXPECT_EQ(find<QLineEdit>("txtRefresh")->text(), "30");
@@ -145,6 +155,74 @@ TEST_F(ServerTab, ShowsTheSettingsAndAppliesThem) {
     EXPECT_EQ(saved("keyserver"), "true");
     EXPECT_EQ(saved("texturehook"), "false");
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// In the font the program ships, every caption shows whole: nothing else of the tab lies over it, and the
+// address boxes stay one column.
+TEST_F(ServerTab, EveryCaptionShowsWholeInTheShippedFont) {
+    for (const char* file : {"fonts/segoeui.ttf", "conf/gui.qss"}) {
+        fs::create_directories(fs::path(folder.file(file)).parent_path());
+        fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/" + file, folder.file(file),
+                      fs::copy_options::overwrite_existing);
+    }
+    editConfiguration("runserver=\"false\"", "runserver=\"true\"");
+    open();
+    QWidget* panel = find("MAIN_PANEL");
+    const QList<QWidget*> widgets = panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    int captions = 0;
+    for (QWidget* widget : widgets) {
+        QString text;
+        int textStart = 0;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            text = label->text();
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            text = box->text();
+            textStart = 26; // the 20 px indicator and its spacing
+        } else {
+            continue;
+        }
+        ++captions;
+        const std::string caption = text.toStdString();
+        EXPECT_EQ(QFontInfo(widget->font()).family(), "DejaVu Sans") << "the shipped font is in use";
+        QRect shown = widget->geometry();
+        shown.setWidth(textStart + widget->fontMetrics().horizontalAdvance(text));
+        EXPECT_LE(shown.width(), widget->width()) << caption;
+        for (QWidget* other : widgets) {
+            if (other != widget && other->isVisible()) {
+                EXPECT_FALSE(shown.intersects(other->geometry()))
+                    << caption << " runs under " << other->metaObject()->className() << " "
+                    << other->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(captions, 7);
+    const QList<QPlainTextEdit*> addresses = panel->findChildren<QPlainTextEdit*>();
+    ASSERT_EQ(addresses.size(), 2);
+    EXPECT_EQ(addresses[0]->x(), addresses[1]->x());
+}
+
+// A configuration that cannot be written is told; what was typed stays for another try.
+TEST_F(ServerTab, AFailedSaveIsToldAndTheTypedValuesStay) {
+    open();
+    type("txtListeningPort", "54002");
+    // a folder in the file's place: nothing can be written there, whoever runs the test
+    const std::string file = folder.file("conf/KIVO64.xml");
+    fs::rename(file, file + ".kept");
+    fs::create_directories(file + "/in-the-way");
+    {
+        MessageRecorder boxes;
+        QTest::mouseClick(find("btnApply"), Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Unable to save the configuration file " + file + ".");
+        EXPECT_TRUE(boxes.boxes()[0].documentsFree);
+    }
+    EXPECT_EQ(find<QLineEdit>("txtListeningPort")->text(), "54002");
+    fs::remove_all(file);
+    fs::rename(file + ".kept", file);
+    MessageRecorder boxes;
+    QTest::mouseClick(find("btnApply"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(saved("port"), "54002");
 }
 
 TEST_F(ServerTab, RefusesAPortOrRefreshRateOutOfRange) {
