@@ -203,7 +203,8 @@ void holdKeyboard(QWidget* overlay) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
     }
-    if (QWidget* focused = uiContext->getWindow()->focusWidget(); focused && !overlay->isAncestorOf(focused)) {
+    if (QWidget* focused = uiContext->getWindow()->focusWidget();
+        focused && !overlay->isAncestorOf(focused)) {
         focused->clearFocus();
     }
     if (firstInside) {
@@ -487,7 +488,8 @@ void PanelCallbacks::applyBinding() {
     ListBox* list = bindingList();
     // An unnamed binding could never be shown or removed again; the form stays as it is.
     if (callbackEditMode == 0 && name.empty()) {
-        showMessage("A callback needs a name: pick one with \"...\" or type it.", platform::MessageIconWarning);
+        showMessage("A callback needs a name: pick one with \"...\" or type it.",
+                    platform::MessageIconWarning);
         return;
     }
     bool saved = false;

@@ -99,13 +99,15 @@ PanelServer::PanelServer() {
     QLabel* publicCaption = uiContext->createLabel(panel, "Public IP address:", 20, 50, "");
     QPointer<QPlainTextEdit> publicBox = addressBox(panel, "txtGlobalIpAddress", 50, "rgb(200, 0, 0)");
     // the two addresses stay one column
-    const int addressX = std::max(besideCaption(localBox, localCaption), besideCaption(publicBox, publicCaption));
+    const int addressX =
+        std::max(besideCaption(localBox, localCaption), besideCaption(publicBox, publicCaption));
     localBox->move(addressX, localBox->y());
     publicBox->move(addressX, publicBox->y());
     QLabel* portCaption = uiContext->createLabel(panel, "Listening port:", 20, 100, "lblListeningPort");
     besideCaption(numberBox(panel, config::serverPortText(), "txtListeningPort", 80, 120, 100), portCaption);
     QLabel* refreshCaption = uiContext->createLabel(panel, "Extraction refresh rate:", 20, 130, "lblRefresh");
-    besideCaption(numberBox(panel, config::serverRefreshRateText(), "txtRefresh", 50, 180, 130), refreshCaption);
+    besideCaption(numberBox(panel, config::serverRefreshRateText(), "txtRefresh", 50, 180, 130),
+                  refreshCaption);
     QCheckBox* hook = uiContext->createCheckBox(panel, "Use Direct3D hook", "chkEnableTextureHook",
                                                 config::serverTextureHook(), 20, 180);
     QObject::connect(hook, &QCheckBox::toggled, &PanelServer::onTextureHookToggled);

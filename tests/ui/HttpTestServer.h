@@ -62,7 +62,8 @@ public:
         }
         pollfd readable{hanging[request], POLLIN, 0};
         char byte = 0;
-        return ::poll(&readable, 1, 0) > 0 && ::recv(hanging[request], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+        return ::poll(&readable, 1, 0) > 0 &&
+               ::recv(hanging[request], &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
     }
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port) + path;
