@@ -23,7 +23,7 @@ public:
     // files.
     static void build();
     // The folder box's handler: saves the chosen folder ("-" for none), makes it the simulator folder and
-    // rebuilds the tab.
+    // rebuilds the tab; a save that fails is told, and the choice holds for this run.
     static void onBaseDirSelected();
     // The theater box's handler: makes the chosen theater the installation's current one and shows its
     // picture.

@@ -16,7 +16,8 @@ public:
     // Makes "Server" a tab of the configuration window. Calling it again changes nothing.
     static void registerServerTab();
     // The "Apply" handler: writes port, refresh rate and the two switches, and saves. A port outside
-    // 1..65535 or a refresh rate outside 1..maxRefreshRate is refused with a message and nothing is written.
+    // 1..65535 or a refresh rate outside 1..maxRefreshRate is refused with a message and nothing is written;
+    // a save that fails is told, and the boxes keep what was typed.
     static void apply();
     // The hook check box's handler: on checking it, warns when falcon bms.cfg still exports the cockpit
     // textures and offers to open the file.
