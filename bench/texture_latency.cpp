@@ -2,6 +2,9 @@
 // client to the frame that uploaded and drew it, per message, on loopback with the simulator double, the
 // data server and the client all at 60 Hz. Reported as median and p99 beside the frame period.
 // - TextureLatency/0: the texture connection read by its own thread; /1: sync, read by the frame thread.
+//   Beside the whole read-to-draw time, the medians of its parts: decoding (last byte read to the picture
+//   handed over), waiting for the frame (to the frame taking it), uploading, and drawing (the frame's drawing
+//   and showing after the upload).
 // - TextureLatencySlowReader: sync with the client at 20 Hz, so it reads one message per frame while the
 //   server sends 60; the bytes the kernel holds on the texture connection show the backlog, which the
 //   read-to-draw time cannot see.
@@ -123,6 +126,7 @@ void writeProgramFolder(TempProgramFolder& folder, unsigned short port, bool syn
 
 struct Latencies {
     std::vector<double> milliseconds;
+    std::vector<double> decoding, waiting, uploading, drawing;
     std::uint64_t frames = 0;
     long mostQueuedBytes = 0;
     std::string error;
@@ -178,6 +182,13 @@ Latencies measure(bool sync, int clientRate) {
                 if (arrival != last) {
                     result.milliseconds.push_back((nowNs() - arrival) / 1e6);
                     last = arrival;
+                    const KIVO_client::TextureTiming t = client.drawnTextureTiming();
+                    if (t.arrival == arrival) {
+                        result.decoding.push_back((t.published - t.arrival) / 1e6);
+                        result.waiting.push_back((t.taken - t.published) / 1e6);
+                        result.uploading.push_back((t.uploaded - t.taken) / 1e6);
+                        result.drawing.push_back((t.drawn - t.uploaded) / 1e6);
+                    }
                 }
                 if (++polls % 2000 == 0) {
                     result.mostQueuedBytes = std::max(result.mostQueuedBytes, queuedBytes(port));
@@ -209,6 +220,10 @@ void report(benchmark::State& state, const Latencies& run) {
     state.counters["median_ms"] = quantile(run.milliseconds, 0.5);
     state.counters["p99_ms"] = quantile(run.milliseconds, 0.99);
     state.counters["max_ms"] = quantile(run.milliseconds, 1.0);
+    state.counters["decode_median_ms"] = quantile(run.decoding, 0.5);
+    state.counters["wait_median_ms"] = quantile(run.waiting, 0.5);
+    state.counters["upload_median_ms"] = quantile(run.uploading, 0.5);
+    state.counters["draw_median_ms"] = quantile(run.drawing, 0.5);
     state.counters["frame_period_ms"] = 1000.0 / rate;
     state.counters["textures_drawn_per_s"] = run.milliseconds.size() / sampleSeconds;
     state.counters["frames_per_s"] = run.frames / sampleSeconds;

@@ -104,6 +104,31 @@ sf::Text& TextRenderer::textObject() {
     return local().text;
 }
 
+sf::Text TextRenderer::keptText(const std::string& text, bool centred, sf::Color outline, float thickness) {
+    sf::Text kept = local().text;
+    kept.setString(windows1252String(text));
+    kept.setOutlineColor(outline);
+    kept.setOutlineThickness(thickness);
+    kept.setPosition(0, 0);
+    kept.setRotation(0);
+    if (centred) {
+        centreOrigin(kept);
+    } else {
+        kept.setOrigin(0, 0);
+    }
+    return kept;
+}
+
+bool TextRenderer::keptTextCurrent(const sf::Text& kept) {
+    const sf::Text& t = local().text;
+    return kept.getFont() == t.getFont() && kept.getCharacterSize() == t.getCharacterSize() &&
+           kept.getFillColor() == t.getFillColor();
+}
+
+void TextRenderer::drawKept(sf::RenderTarget& target, const sf::Text& kept) {
+    drawText(target, kept);
+}
+
 void TextRenderer::setStyle(int font, float size, sf::Color colour) {
     ThreadText& t = local();
     if (font >= 0 && std::size_t(font) < t.fonts.size()) {

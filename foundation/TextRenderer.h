@@ -63,6 +63,15 @@ public:
 
     // The calling thread's text object, as the next draw will use it.
     sf::Text& textObject();
+    // A copy of the text object holding text in the current style, with its top-left origin, or with the
+    // whole-pixel centre of its glyphs as origin (as drawCentredAt places it) when centred; thickness other
+    // than 0 outlines it. For drawings that lay a text out once and only move it from frame to frame.
+    sf::Text keptText(const std::string& text, bool centred = false, sf::Color outline = sf::Color::Black,
+                      float thickness = 0);
+    // Whether a kept text still has the current font, size and colour.
+    bool keptTextCurrent(const sf::Text& kept);
+    // Draws a kept text as the helpers above draw theirs.
+    static void drawKept(sf::RenderTarget& target, const sf::Text& kept);
 
 private:
     TextRenderer() = default;

@@ -97,6 +97,26 @@ sf::RectangleShape centredSprite(float side, const char* key, std::optional<sf::
     return sprite;
 }
 
+// A 30-point circle of radius centred on its origin, as the drawing helpers make theirs.
+sf::CircleShape keptCircle(float radius, sf::Color fill, float outlineThickness) {
+    sf::CircleShape circle(radius, 30);
+    circle.setOrigin(radius, radius);
+    circle.setFillColor(fill);
+    circle.setOutlineThickness(outlineThickness);
+    return circle;
+}
+
+void drawKeptCircle(KIVOWindow& window, sf::CircleShape& circle, sf::Vector2f at, sf::Color outline) {
+    circle.setPosition(at);
+    circle.setOutlineColor(outline);
+    window.draw(circle);
+}
+
+// Whether kept texts were laid out in the text object's current style.
+bool textsCurrent(const std::vector<sf::Text>& texts, std::size_t count) {
+    return texts.size() == count && (count == 0 || TextRenderer::instance().keptTextCurrent(texts.front()));
+}
+
 } // namespace
 
 TACMAP::TACMAP(sf::Vector2f mapSizeInWindow, sf::Vector2f at) {
@@ -120,6 +140,9 @@ void TACMAP::setViewport(float width, float height) {
     axisScale = {width / 512, height / 512};
     scale = std::min(axisScale.x, axisScale.y);
     ringRadii = bullseyeRings;
+    lineEnd = keptCircle(5 * axisScale.x, sf::Color::Transparent, 1);
+    steerpointMarker = keptCircle(10 * scale, sf::Color::White, 2);
+    steerpointDot = keptCircle(4 * scale, sf::Color::Black, 0);
     fontSizes.push_back(20 * scale);
     fontSizes.push_back(16 * scale);
 }
@@ -496,6 +519,7 @@ void TACMAP::draw(KIVOWindow& window) {
         if (placed && (!pptMarksPlaced || pptsChanged())) {
             placePptMarks();
         }
+        keepZoomedCircles();
         if (placed && mapShowBE) {
             drawBullseye(window);
         }
@@ -528,6 +552,32 @@ sf::Color TACMAP::lineColour() const {
     return mapInvert ? sf::Color(190, 190, 190) : sf::Color(32, 32, 32);
 }
 
+void TACMAP::keepZoomedCircles() {
+    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
+    const bool marksChanged = keptMarks.size() != pptMarks.size() ||
+                              !std::equal(pptMarks.begin(), pptMarks.end(), keptMarks.begin(),
+                                          [](const PptMark& a, const PptMark& b) {
+                                              return a.x == b.x && a.y == b.y && a.radius == b.radius &&
+                                                     a.index == b.index;
+                                          });
+    if (zoom == keptZoom && !marksChanged) {
+        return;
+    }
+    keptZoom = zoom;
+    keptMarks = pptMarks;
+    for (std::size_t k = 0; k < ringCircles.size(); ++k) {
+        ringCircles[k] = keptCircle(ringRadii[k] / zoom, sf::Color::Transparent, 1);
+    }
+    pptAreas.clear();
+    pptOutlines.clear();
+    for (const PptMark& mark : pptMarks) {
+        const float radius = mark.radius / zoom;
+        pptAreas.push_back(keptCircle(radius, sf::Color(255, 0, 0, 30), 0));
+        // the outline lies inside the radius
+        pptOutlines.push_back(keptCircle(radius - 1, sf::Color::Transparent, 1));
+    }
+}
+
 void TACMAP::drawBullseye(KIVOWindow& window) {
     const sf::Color colour = lineColour();
     const sf::Vector2i grid = KIVO_client::instance().getBullseye();
@@ -537,26 +587,36 @@ void TACMAP::drawBullseye(KIVOWindow& window) {
         const sf::Vector2f spoke(spokeLength * std::sin(a), spokeLength * std::cos(a));
         drawThickLine(window, screenPoint(bullseye + spoke), screenPoint(bullseye - spoke), 1, colour);
     }
-    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
     const sf::Vector2f centre = screenPoint(bullseye);
-    for (const float radius : ringRadii) {
-        drawRotatedCircleOutline(window, centre, radius / zoom, 1, colour,
-                                 mapNorthUp ? 0 : -flightData.currentHeading);
+    for (sf::CircleShape& ring : ringCircles) {
+        ring.setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
+        drawKeptCircle(window, ring, centre, colour);
     }
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0], sf::Color(0, 254, 90));
+    constexpr std::size_t directions = 12;
+    if (!textsCurrent(ringLabels, directions * ringRadii.size())) {
+        ringLabels.clear();
+        for (std::size_t d = 0; d < directions; ++d) {
+            for (std::size_t k = 0; k < ringRadii.size(); ++k) {
+                ringLabels.push_back(text.keptText(std::to_string(30 * d) + "/" + std::to_string(30 * (k + 1)),
+                                                   false, sf::Color::Black, 1));
+            }
+        }
+    }
     // most of the 72 labels lie outside the map at any range; one that would be clipped away entirely is
-    // not laid out at all (a label is narrower than 8 and lower than 2 character sizes, outline included)
+    // not drawn at all (a label is narrower than 8 and lower than 2 character sizes, outline included)
     const sf::FloatRect reach(position.x - 8 * fontSizes[0], position.y - 2 * fontSizes[0],
                               size.x + 8 * fontSizes[0] + 2, size.y + 2 * fontSizes[0] + 2);
-    for (int degrees = -90; degrees <= 240; degrees += 30) {
-        const float a = static_cast<float>(degrees) * degreesToRadians;
+    for (std::size_t d = 0; d < directions; ++d) {
+        const float a = (30 * static_cast<float>(d) - 90) * degreesToRadians;
         for (std::size_t k = 0; k < ringRadii.size(); ++k) {
             const sf::Vector2f at =
                 screenPoint(bullseye + ringRadii[k] * sf::Vector2f(std::cos(a), std::sin(a)));
             if (reach.contains(at)) {
-                text.drawOutlinedAt(window, std::to_string(degrees + 90) + "/" + std::to_string(30 * (k + 1)),
-                                    at, sf::Color::Black, 1);
+                sf::Text& label = ringLabels[d * ringRadii.size() + k];
+                label.setPosition(at);
+                TextRenderer::drawKept(window, label);
             }
         }
     }
@@ -579,8 +639,7 @@ void TACMAP::drawLines(KIVOWindow& window) {
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (ends[i]) {
-            drawRotatedCircleOutline(window, screenPoint(toMap(points[i].x, points[i].y)), 5 * axisScale.x, 1,
-                                     colour, 0);
+            drawKeptCircle(window, lineEnd, screenPoint(toMap(points[i].x, points[i].y)), colour);
         }
     }
 }
@@ -589,16 +648,28 @@ void TACMAP::drawPpts(KIVOWindow& window) {
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0],
                   mapColour ? sf::Color::Cyan : (mapInvert ? sf::Color(128, 128, 128) : sf::Color::Black));
-    const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
+    // the names come from the cartridge, which may change under the marks
+    std::vector<std::string> words;
+    words.reserve(pptMarks.size());
     for (const PptMark& mark : pptMarks) {
+        words.push_back(pptLabel(mark));
+    }
+    if (words != pptLabelWords || !textsCurrent(pptLabels, words.size())) {
+        pptLabels.clear();
+        for (const std::string& word : words) {
+            pptLabels.push_back(text.keptText(word, false, sf::Color::Black, 1));
+        }
+        pptLabelWords = std::move(words);
+    }
+    for (std::size_t i = 0; i < pptMarks.size(); ++i) {
+        const PptMark& mark = pptMarks[i];
         const sf::Vector2f at = screenPoint({mark.x, mark.y});
-        const float radius = mark.radius / zoom;
         sprites[2].setPosition(at);
         drawPictureShape(window, sprites[2]);
-        drawFilledCircle(window, at, radius, sf::Color(255, 0, 0, 30), 0, sf::Color::Transparent);
-        drawInsetCircleOutline(window, at, radius, 1, sf::Color::Red);
-        text.drawOutlinedAt(window, pptLabel(mark), {at.x - 34 * axisScale.x, at.y + 10 * axisScale.y},
-                            sf::Color::Black, 1);
+        drawKeptCircle(window, pptAreas[i], at, sf::Color::Transparent);
+        drawKeptCircle(window, pptOutlines[i], at, sf::Color::Red);
+        pptLabels[i].setPosition(at.x - 34 * axisScale.x, at.y + 10 * axisScale.y);
+        TextRenderer::drawKept(window, pptLabels[i]);
     }
 }
 
@@ -628,22 +699,30 @@ void TACMAP::drawSteerpoints(KIVOWindow& window) {
     }
 
     const std::optional<std::size_t> current = currentSlot();
-    const float s = scale;
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[1], sf::Color::Black);
+    if (!textsCurrent(steerpointNumbers, steerpoints.size())) {
+        steerpointNumbers.clear();
+        for (std::size_t i = 0; i < steerpoints.size(); ++i) {
+            steerpointNumbers.push_back(text.keptText(std::to_string(i + 1), true));
+        }
+    }
     for (std::size_t i = 0; i < steerpoints.size(); ++i) {
         if (!listed(i) || i == current) {
             continue;
         }
-        drawFilledCircle(window, at[i], 10 * s, actionColour(steerpoints[i].action), 2, sf::Color::Black);
-        text.drawCentredAt(window, std::to_string(i + 1), at[i]);
+        steerpointMarker.setFillColor(actionColour(steerpoints[i].action));
+        drawKeptCircle(window, steerpointMarker, at[i], sf::Color::Black);
+        steerpointNumbers[i].setPosition(at[i]);
+        TextRenderer::drawKept(window, steerpointNumbers[i]);
     }
     if (!current) {
         return;
     }
     const std::size_t c = *current;
-    drawFilledCircle(window, at[c], 10 * s, actionColour(steerpoints[c].action), 2, sf::Color::Red);
-    drawFilledCircle(window, at[c], 4 * s, sf::Color::Black, 0, sf::Color::Transparent);
+    steerpointMarker.setFillColor(actionColour(steerpoints[c].action));
+    drawKeptCircle(window, steerpointMarker, at[c], sf::Color::Red);
+    drawKeptCircle(window, steerpointDot, at[c], sf::Color::Transparent);
 }
 
 std::optional<std::size_t> TACMAP::currentSlot() const {

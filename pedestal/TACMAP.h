@@ -2,6 +2,7 @@
 
 #include "runtime/KIVOWindow.h"
 
+#include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -158,6 +159,9 @@ private:
     // Whether the cartridge's threats differ from those the marks were made from.
     bool pptsChanged() const;
     void drawAttitude(KIVOWindow& window);
+    // Makes the kept circles of the bullseye rings and the threats again when the zoom or the threats
+    // changed since they were made.
+    void keepZoomedCircles();
     // The rose, heading bug, texts and pointers about the centre c; steerpoint is the current one's screen
     // point when it is listed and the picture gives it a place.
     void drawNavOverlay(KIVOWindow& window, std::optional<sf::Vector2f> steerpoint);
@@ -212,6 +216,23 @@ private:
     std::optional<sf::Image> decoded;
     std::atomic<bool> reloadDone{false};
     bool reloading = false;
+
+    // Kept between frames, so that a frame only places them: the circles are made again when their radius
+    // changes (zoom, threats), the texts when their font, size, colour or wording does.
+    std::array<sf::CircleShape, zoomCount> ringCircles;
+    std::vector<sf::CircleShape> pptAreas;
+    std::vector<sf::CircleShape> pptOutlines;
+    // the zoom factor the ring and threat circles were made for, 0 before; the threats' from the marks
+    float keptZoom = 0;
+    std::vector<PptMark> keptMarks;
+    sf::CircleShape lineEnd;
+    sf::CircleShape steerpointMarker;
+    sf::CircleShape steerpointDot;
+    // twelve directions of six rings each, direction-major
+    std::vector<sf::Text> ringLabels;
+    std::vector<sf::Text> pptLabels;
+    std::vector<std::string> pptLabelWords;
+    std::vector<sf::Text> steerpointNumbers;
 };
 
 // Where the line through a and b crosses the circle about centre of radius, for a point within the circle:

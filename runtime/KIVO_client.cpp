@@ -52,6 +52,12 @@ std::function<bool(const KIVOWindow&)> closeClickInput;
 
 const sf::Color defaultBackground(47, 52, 56);
 
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The integer at the start of text as atoi reads it, kept inside int's range.
 int integerOf(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
@@ -501,29 +507,43 @@ void KIVO_client::endRun(bool local) {
     frameThreadActive = false;
 }
 
-void KIVO_client::pace(sf::Clock& clock) const {
-    const sf::Time left = sf::seconds(getSettings().period) - clock.getElapsedTime();
-    if (left > sf::Time::Zero) {
-        sf::sleep(left);
+void KIVO_client::pace(sf::Clock& clock) {
+    const ClientSettings current = getSettings();
+    const sf::Time elapsed = clock.getElapsedTime();
+    if (!current.remote || current.sync || !textureExtractionNeeded.load()) {
+        const sf::Time left = sf::seconds(current.period) - elapsed;
+        if (left > sf::Time::Zero) {
+            sf::sleep(left);
+        }
+        clock.restart();
+        return;
+    }
+    // Cockpit pictures come at the server's pace: the frames keep in step with them, so that a picture is
+    // drawn soon after it came rather than up to a period later. A picture that comes in the last quarter
+    // of the period starts the frame at once; while pictures flow, a frame waits up to a quarter period
+    // beyond its time for the next. So the frames never come faster than 4/3 of the rate, nor, while the
+    // pictures are steady, slower than it.
+    using namespace std::chrono;
+    const auto period = duration_cast<steady_clock::duration>(duration<double>(current.period));
+    const auto start = steady_clock::now() - microseconds(elapsed.asMicroseconds());
+    std::this_thread::sleep_until(start + period * 3 / 4);
+    if (!textureHandOver.waitForPicture(start + period) && steadyNanoseconds() - bufferTiming.published <
+                                                                   2 * duration_cast<nanoseconds>(period).count()) {
+        textureHandOver.waitForPicture(start + period * 5 / 4);
     }
     clock.restart();
 }
 
 void KIVO_client::renderWindows() {
     const bool remote = getSettings().remote;
-    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
     const RegionInputFrame regions;
     const KeyboardFrame keys;
-    std::int64_t uploadedArrival = 0;
     for (const auto& [name, window] : windows) {
         window->pollEvents();
         window->pollKeys();
         window->clearWithBackground();
         if (remote) {
-            // the texture connection may be making the buffer and the texture just now
-            std::lock_guard lock(textureMutex);
-            extractor.uploadPixelBuffer();
-            uploadedArrival = pixelBufferArrival;
+            uploadNewPicture();
         }
         for (const std::unique_ptr<Gauge>& gauge : gauges) {
             gauge->draw(window.get());
@@ -534,9 +554,31 @@ void KIVO_client::renderWindows() {
         }
     }
     if (remote) {
-        drawnArrival.store(uploadedArrival);
+        if (bufferTiming.arrival != drawnArrival.load()) {
+            bufferTiming.drawn = steadyNanoseconds();
+            std::lock_guard lock(timingMutex);
+            drawnTiming = bufferTiming;
+        }
+        drawnArrival.store(bufferTiming.arrival);
     }
     ++frameCount;
+}
+
+void KIVO_client::uploadNewPicture() {
+    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+    // a data server of this process may free the buffer when it stops
+    std::lock_guard lock(textureMutex);
+    const std::int64_t taken = steadyNanoseconds();
+    const sf::Vector2u side = extractor.sharedTexture().getSize();
+    const std::optional<TextureHandOver::Stamp> stamp =
+        textureHandOver.take([&](std::vector<unsigned char>& picture) {
+            return std::size_t{side.x} * side.y * 4 == picture.size() && extractor.exchangePixelBuffer(picture);
+        });
+    if (!stamp) {
+        return;
+    }
+    extractor.uploadPixelBuffer();
+    bufferTiming = {stamp->arrival, stamp->published, taken, steadyNanoseconds(), 0};
 }
 
 bool KIVO_client::askToClose(KIVOWindow& window) {
@@ -746,10 +788,8 @@ void KIVO_client::startRemote() {
         receivedDtc.reset();
         receivedFlightData.reset();
     }
-    {
-        std::lock_guard lock(textureMutex);
-        pixelBufferArrival = 0;
-    }
+    textureHandOver.clear();
+    bufferTiming = {};
     if (dataExtractionNeeded) {
         flightThread = std::thread(&KIVO_client::flightDataThread, this);
     }
@@ -1004,25 +1044,22 @@ bool KIVO_client::receiveTextureMessage() {
         }
         return false;
     }
-    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
     const std::optional<MessageKind> kind = messageKind(packet);
     if (kind == MessageKind::texture) {
-        const std::int64_t arrived = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now().time_since_epoch())
-                                         .count();
-        // Under the texture lock: the frame thread uploads this buffer, and a data server of this process
-        // frees it when it stops.
-        std::lock_guard lock(textureMutex);
-        const int capacity = extractor.pixelBufferBytes();
-        // Between a new size's kind 6 and the frame thread making the buffer anew, frames of that size
-        // would land sheared in the old buffer: they are passed over, and so is any frame not whole.
-        const bool fits =
-            capacity > 0 &&
-            static_cast<std::int64_t>(announcedTextureSize) * announcedTextureSize * 4 == capacity;
-        if (fits && decodeTextureMessage(packet, extractor.pixelBuffer(), capacity) == capacity) {
-            pixelBufferArrival = arrived;
-            if (getSettings().sync) {
-                extractor.uploadPixelBuffer();
+        const std::int64_t arrived = steadyNanoseconds();
+        // Decoded into a buffer of this thread's own and handed over whole, so that the frame thread never
+        // uploads a picture half written nor waits while one is decoded. Before the first kind 6 there is
+        // no size to decode to; a frame not whole is passed over.
+        const std::size_t capacity = std::size_t(announcedTextureSize) * std::size_t(announcedTextureSize) * 4;
+        std::vector<unsigned char>& picture = textureHandOver.writeBuffer();
+        if (capacity > 0) {
+            picture.resize(capacity);
+            if (decodeTextureMessage(packet, picture.data(), static_cast<int>(capacity)) ==
+                static_cast<int>(capacity)) {
+                textureHandOver.publish({arrived, steadyNanoseconds()});
+                if (getSettings().sync) {
+                    uploadNewPicture();
+                }
             }
         }
     } else if (kind == MessageKind::status) {

@@ -6,6 +6,7 @@
 #include "runtime/DataCartridge.h"
 #include "runtime/GaugeFactory.h"
 #include "runtime/KIVOWindow.h"
+#include "runtime/TextureHandOver.h"
 #include "simlink/CallbackBinding.h"
 #include "simlink/FlightDataRecord.h"
 #include "simlink/NetworkMessages.h"
@@ -99,6 +100,19 @@ public:
     // Remote mode: when the last byte of the texture message the last drawn frame showed was read, in
     // steady_clock nanoseconds since its epoch; 0 before the first. Lets a bench time texture latency.
     std::int64_t drawnTextureArrival() const { return drawnArrival.load(); }
+    // Where the time of the last drawn texture went, steady-clock nanoseconds since its epoch: its last
+    // byte read, decoded and handed over, taken by the frame and uploaded, and the frame drawn and shown.
+    struct TextureTiming {
+        std::int64_t arrival = 0;
+        std::int64_t published = 0;
+        std::int64_t taken = 0;
+        std::int64_t uploaded = 0;
+        std::int64_t drawn = 0;
+    };
+    TextureTiming drawnTextureTiming() const {
+        std::lock_guard lock(timingMutex);
+        return drawnTiming;
+    }
 
     // Bullseye position for the tactical map, in the campaign grid: both halves of one update.
     sf::Vector2i getBullseye() const {
@@ -144,7 +158,7 @@ private:
     void firstFrameWork();
     void fireBindings();
     void endRun(bool local);
-    void pace(sf::Clock& clock) const;
+    void pace(sf::Clock& clock);
     bool askToClose(KIVOWindow& window);
 
     // One connection to the data server. The attempt to connect gives up when the client stops; packets
@@ -183,6 +197,9 @@ private:
     void flightDataThread();
     void textureThread();
     bool receiveTextureMessage();
+    // Frame thread: takes the newest decoded picture into the pixel buffer and uploads it, if there is one
+    // of the texture's size; under the texture lock.
+    void uploadNewPicture();
     void receiveDTC(DataCartridge& received);
     void receiveBriefing(DataCartridge& received);
     void publishDataCartridge(const DataCartridge& received);
@@ -209,8 +226,12 @@ private:
     std::atomic<bool> frameThreadActive{false};
     std::atomic<std::uint64_t> frameCount{0};
     std::atomic<std::int64_t> drawnArrival{0};
-    // when the message now in the pixel buffer was read; under the texture lock
-    std::int64_t pixelBufferArrival = 0;
+    mutable std::mutex timingMutex;
+    TextureTiming drawnTiming;
+    // the times of the picture now in the pixel buffer; the frame thread's own
+    TextureTiming bufferTiming;
+    // the decoded pictures on their way from the texture connection to the pixel buffer
+    TextureHandOver textureHandOver;
     // one value, since the frame thread draws what the network thread receives
     // x in the high half, y in the low one: a pair of int32 is not lock-free as an atomic of its own
     std::atomic<std::uint64_t> bullseye{0};

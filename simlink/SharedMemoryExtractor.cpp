@@ -100,6 +100,14 @@ void SharedMemoryExtractor::uploadPixelBuffer() {
     }
 }
 
+bool SharedMemoryExtractor::exchangePixelBuffer(std::vector<unsigned char>& picture) {
+    if (pixels.empty() || picture.size() != pixels.size()) {
+        return false;
+    }
+    pixels.swap(picture);
+    return true;
+}
+
 void SharedMemoryExtractor::createTexture(int size, bool smooth) {
     std::lock_guard<std::mutex> lock(textureMutex);
     if (!textureSizeAccepted(size)) {

@@ -45,6 +45,10 @@ public:
     bool updateLocalTexture();
     // Uploads the remote client's pixel buffer into the shared texture.
     void uploadPixelBuffer();
+    // Remote client: exchanges picture, decoded elsewhere, with the pixel buffer when both hold the same
+    // number of bytes, so that a whole picture becomes the buffer without a copy; false, changing nothing,
+    // for another size.
+    bool exchangePixelBuffer(std::vector<unsigned char>& picture);
 
     // Remote client: makes the pixel buffer and the texture size x size unless both have that size.
     void createTexture(int size, bool smooth);

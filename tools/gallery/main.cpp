@@ -1,10 +1,11 @@
 // kivo-gallery: draws every instrument once per case of the gallery's case table into
 // <out>/<SECTION>_<case>.png, without the simulator, so that a person can look at them.
-//   kivo-gallery --out DIR [--layout FILE] [--shard K/N]
+//   kivo-gallery --out DIR [--layout FILE] [--shard K/N] [--only PREFIX]
 // Without --layout each gauge section that has a class and a case is drawn at its design size; with it, the
 // sections, their sizes and settings come from the layout file. It draws on the X display in DISPLAY (run it
 // under Xvfb, e.g. xvfb-run -a). --shard K/N draws every N-th shot from the K-th (counted from 0), so that N
-// processes together draw the whole set.
+// processes together draw the whole set. --only PREFIX draws only the pictures whose file name starts with
+// PREFIX (such as CP60_map_).
 
 #include "GalleryCase.h"
 #include "GalleryMission.h"
@@ -45,6 +46,7 @@ struct Options {
     // draw only the shots whose number leaves this remainder when divided by shards
     unsigned shard = 0;
     unsigned shards = 1;
+    std::string only;
 };
 
 // "K/N" with 0 <= K < N.
@@ -72,6 +74,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.out = argv[++i];
         } else if (option == "--layout") {
             options.layout = argv[++i];
+        } else if (option == "--only") {
+            options.only = argv[++i];
         } else if (option == "--shard") {
             if (!parseShard(argv[++i], options)) {
                 return std::nullopt;
@@ -274,7 +278,7 @@ std::optional<sf::Image> render(const Shot& shot, sf::Vector2u gaugeSize) {
 int main(int argc, char** argv) {
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << "usage: kivo-gallery --out DIR [--layout FILE] [--shard K/N]\n";
+        std::cerr << "usage: kivo-gallery --out DIR [--layout FILE] [--shard K/N] [--only PREFIX]\n";
         return 2;
     }
     const char* display = std::getenv("DISPLAY");
@@ -310,9 +314,11 @@ int main(int argc, char** argv) {
         }
         const Shot& shot = (*shots)[number];
         const GalleryCase& galleryCase = shot.galleryCase;
-        const std::string file =
-            (std::filesystem::path(options->out) / (galleryCase.section + "_" + galleryCase.name + ".png"))
-                .string();
+        const std::string fileName = galleryCase.section + "_" + galleryCase.name + ".png";
+        if (fileName.rfind(options->only, 0) != 0) {
+            continue;
+        }
+        const std::string file = (std::filesystem::path(options->out) / fileName).string();
         sf::Vector2u size;
         std::optional<sf::Image> picture;
         if (prepareLayout(shot, size)) {
