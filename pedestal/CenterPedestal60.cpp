@@ -236,7 +236,7 @@ void CenterPedestal60::draw(KIVOWindow* target) {
         mapLoaded = false;
         fullPowerDone = false;
         if (!halfPowerDone) {
-            // the forced page drops the map: what the pilot set on the page he left is kept first
+            // the forced page drops the map: what was set on the page left behind is kept first
             if (page != flightPage) {
                 saveConfig();
             }
