@@ -140,6 +140,7 @@ bool CenterPedestal60::load() {
         dayText = layoutDocument.getValue(name, "day");
     }
     savedPage = lastPage == missingText ? 1 : static_cast<std::int8_t>(std::atoi(lastPage.c_str()));
+    chosenPage = savedPage;
     page = 1;
     caged = true;
     repeatLeftMfd = true;
@@ -235,6 +236,10 @@ void CenterPedestal60::draw(KIVOWindow* target) {
         mapLoaded = false;
         fullPowerDone = false;
         if (!halfPowerDone) {
+            // the forced page drops the map: what was set on the page left behind is kept first
+            if (page != flightPage) {
+                saveConfig();
+            }
             selectPage(flightPage, false);
             halfPowerDone = true;
         }
@@ -250,6 +255,9 @@ void CenterPedestal60::draw(KIVOWindow* target) {
         powered = true;
         if (!mapLoaded) {
             if (!fullPowerDone) {
+                // the reload reads every option from the layout: what was changed since the last save goes
+                // there first
+                saveConfig();
                 load();
                 selectPage(savedPage, false);
                 fullPowerDone = true;
@@ -287,6 +295,7 @@ void CenterPedestal60::selectPage(int newPage, bool save) {
     }
     page = static_cast<std::int8_t>(newPage);
     if (save) {
+        chosenPage = page;
         saveConfig();
     }
     halfPowerDone = false;
@@ -347,7 +356,7 @@ void CenterPedestal60::saveConfig() {
             tacmap->saveOptions(config);
         }
         if (getChildText(&section, "savelastpage") == "true") {
-            setLayoutValue(name, "lastpage", std::to_string(page));
+            setLayoutValue(name, "lastpage", std::to_string(chosenPage));
         }
         setLayoutValue(name, "day", boolText(day));
     });

@@ -121,6 +121,9 @@ private:
     bool millibars = false;
     std::int8_t page = 1;
     std::int8_t savedPage = 1;
+    // the page the pilot last chose, or the one restored at full power: lastpage keeps it, never a page that
+    // power forced
+    std::int8_t chosenPage = 1;
     float peakG = 1;
     std::unique_ptr<PedestalPage> currentPage;
     std::unique_ptr<TACMAP> tacmap;

@@ -8,8 +8,24 @@
 #include "pedestal/TACMAP.h"
 #include "runtime/DisplayGauges.h"
 
+#include <SFML/Graphics/RectangleShape.hpp>
+
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// The region's rectangle outlined in red inside its edges.
+void drawButtonOutline(const GaugeButton& button, KIVOWindow& target) {
+    sf::RectangleShape outline({static_cast<float>(button.w), static_cast<float>(button.h)});
+    outline.setPosition(static_cast<float>(button.x), static_cast<float>(button.y));
+    outline.setFillColor(sf::Color::Transparent);
+    outline.setOutlineColor(sf::Color::Red);
+    outline.setOutlineThickness(-2);
+    target.draw(outline);
+}
+
+} // namespace
 
 MPCD::MPCD(std::string gaugeName) : Gauge(std::move(gaugeName)) {
     if (!loadDisplayShader(shader, programPath("/shaders/noblend.frag"),
@@ -128,19 +144,29 @@ bool MPCD::load() {
 }
 
 void MPCD::draw(KIVOWindow* target) {
-    if (!target || target != window || !visible) {
+    if (!target || target != window) {
         return;
     }
-    if (ownPage) {
-        ownPage->draw(*target, pageFlag);
-    } else if (map) {
-        map->update();
-        map->draw(*target);
+    if (visible) {
+        if (ownPage) {
+            ownPage->draw(*target, pageFlag);
+        } else if (map) {
+            map->update();
+            // a map made before the theater was known (at the client's start, before the server sent it)
+            // takes it once it is
+            if (map->getMapKey().empty()) {
+                map->load();
+            }
+            map->draw(*target);
+        }
+        if (bezel) {
+            target->draw(bezelSprite);
+        }
+        handleRegions();
     }
-    if (bezel) {
-        target->draw(bezelSprite);
+    for (const GaugeButton& button : buttons) {
+        drawButtonOutline(button, *target);
     }
-    handleRegions();
 }
 
 void MPCD::handleRegions() {

@@ -36,7 +36,8 @@ public:
     void setPosition(float x, float y) override;
     // The base load, the bezel, page 0 and (without an own page) the map with its saved options.
     bool load() override;
-    // The page or the map, the bezel, then the first region clicked in this frame acts.
+    // The page or the map, the bezel, then the first region clicked in this frame acts; every region is
+    // outlined in red, hidden or not.
     void draw(KIVOWindow* target) override;
 
     // The action of region index on the current page, at once (clicks go through the regions' repeat rule);

@@ -4,6 +4,7 @@
 #include "foundation/TextRenderer.h"
 #include "foundation/TextureRegistry.h"
 #include "instruments/HSI.h"
+#include "pedestal/FlightReadouts.h"
 #include "runtime/DisplayGauges.h"
 #include "simlink/FlightDataRecord.h"
 
@@ -116,17 +117,17 @@ void MPCDDefaultPage::drawHsi(sf::RenderTarget& target, sf::Vector2f centre, sf:
     drawTurnedRect(target, {3 * scaleX, 30 * scaleY}, {1.5f * scaleX, 0}, {centre.x, centre.y - 200 * scaleY},
                    0, colour);
 
-    const float distance = flightData.distanceToBeacon;
+    const float distance = bounded(flightData.distanceToBeacon);
     text.setStyle(1, 24 * scaleY, green);
-    text.printAt(target, {x0 + 40 * scaleX, y0}, "%03d", static_cast<int>(distance));
+    text.printAt(target, {x0 + 40 * scaleX, y0}, "%03d", truncatedValue(distance));
     const float textSize = std::trunc(24 * scaleY);
     const sf::Vector2f block(x0 + 44 * scaleX + text.textWidth("000"), y0);
     drawFilledRect(target, block, {16 * scaleX, 9 * scaleY + textSize}, green);
     text.setColor(sf::Color::Black);
-    text.printAt(target, block, "%1d", static_cast<int>((distance - std::trunc(distance)) * 10));
+    text.printAt(target, block, "%1d", truncatedValue((distance - std::trunc(distance)) * 10));
     text.setColor(green);
     text.printRightAligned(target, {x0 + 400 * scaleX, y0}, "%03d\xB0",
-                           static_cast<int>(flightData.desiredCourse));
+                           truncatedValue(flightData.desiredCourse));
 
     text.setStyle(1, 20 * scaleY, green);
     text.drawInBox(target, "ADI", {x0 + 183 * scaleX, y0 + 405 * scaleY}, {72 * scaleX, 32 * scaleY});
@@ -136,11 +137,11 @@ void MPCDDefaultPage::drawHsi(sf::RenderTarget& target, sf::Vector2f centre, sf:
     drawVerticalText(target, rightSwitchNames[rightApSwitch], {x0 + 415 * scaleX, y0 + 258 * scaleY});
     drawVerticalText(target, leftSwitchNames[leftApSwitch], {x0 + 415 * scaleX, y0 + 320 * scaleY});
 
-    const float altitude = flightData.baroAltitude;
+    const float altitude = bounded(flightData.baroAltitude);
     text.setStyle(1, 26 * scaleY, colour);
-    text.printAt(target, {centre.x - 70 * scaleX, centre.y}, "%03d", static_cast<int>(flightData.kias));
-    text.printAt(target, {centre.x + 20 * scaleX, centre.y}, "%02d,%1d", static_cast<int>(altitude / 1000),
-                 static_cast<int>(altitude) % 1000 / 100);
+    text.printAt(target, {centre.x - 70 * scaleX, centre.y}, "%03d", truncatedValue(flightData.kias));
+    text.printAt(target, {centre.x + 20 * scaleX, centre.y}, "%02d,%1d", truncatedValue(altitude / 1000),
+                 truncatedValue(altitude) % 1000 / 100);
 
     const float heading = flightData.currentHeading;
     const float bug = flightData.desiredHeading - heading;
@@ -193,17 +194,16 @@ void MPCDDefaultPage::drawAdi(sf::RenderTarget& target, sf::Vector2f centre, sf:
     ball.setFillColor(colour);
     ball.setTexture(&getTexture("MPCD_ADI_BALL"));
     // 5 picture rows a degree; climbing moves the window up the picture towards the sky
-    ball.setTextureRect({0, 363 - static_cast<int>(5 * flightData.pitch), 150, 300});
+    ball.setTextureRect({0, 363 - truncatedValue(5 * bounded(flightData.pitch)), 150, 300});
     drawPictureShape(target, ball);
 
-    const float altitude = flightData.baroAltitude;
-    const float thousands = altitude / 1000;
+    const float thousands = bounded(flightData.baroAltitude) / 1000;
     text.setStyle(1, 30 * scaleY, colour);
-    text.printAt(target, {x0 + 30 * scaleX, y0 + 25 * scaleY}, "%03d", static_cast<int>(flightData.kias));
-    text.printAt(target, {x0 + 330 * scaleX, y0 + 25 * scaleY}, "%02d", static_cast<int>(thousands));
+    text.printAt(target, {x0 + 30 * scaleX, y0 + 25 * scaleY}, "%03d", truncatedValue(flightData.kias));
+    text.printAt(target, {x0 + 330 * scaleX, y0 + 25 * scaleY}, "%02d", truncatedValue(thousands));
     text.setStyle(1, 25 * scaleY, colour);
     text.printAt(target, {x0 + 367 * scaleX, y0 + 30 * scaleY}, "%03d",
-                 static_cast<int>((thousands - std::trunc(thousands)) * 1000));
+                 truncatedValue((thousands - std::trunc(thousands)) * 1000));
     text.setStyle(1, 18 * scaleY, colour);
     text.printAt(target, {x0 + 370 * scaleX, y0 + 65 * scaleY}, "%04d", flightData.altCalReading);
 }

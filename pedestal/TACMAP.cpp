@@ -52,7 +52,7 @@ struct MapPicture {
     bool repeated;
 };
 
-// The symbols' pictures, registered after the shader.
+// The symbols' pictures besides the range rings.
 constexpr std::array<MapPicture, 7> symbolPictures = {{
     {"TACMAP_F16", "gauges/cp60/cp60f16.png", false},
     {"TACMAP_PPT", "gauges/cp60/cp60ppt.png", false},
@@ -185,6 +185,12 @@ void TACMAP::setZoomFactors() {
 
 bool TACMAP::load() {
     update();
+    // before any check that can end the load: the owner's sprites look these keys up at once, and a key
+    // looked up before it is loaded holds an empty texture for the rest of the run
+    registerPicture(ringsKey, "gauges/cp60/cp60rangerings.png", false);
+    for (const MapPicture& picture : symbolPictures) {
+        registerPicture(picture.key, picture.path, picture.repeated);
+    }
     const std::string theater = currentTheaterName();
     const std::optional<std::string> path = picturePath(theater, mapColour);
     if (!path) {
@@ -206,7 +212,6 @@ bool TACMAP::load() {
         mapSize = {static_cast<float>(pictureSize.x), static_cast<float>(pictureSize.y)};
         setZoomFactors();
     }
-    registerPicture(ringsKey, "gauges/cp60/cp60rangerings.png", false);
 
     if (!shaderBuilt) {
         // built once; a missing one is tried again on later loads but reported only the first time
@@ -227,10 +232,6 @@ bool TACMAP::load() {
         setShaderInvert(!mapColour && mapInvert);
     }
     states.shader = &shader;
-
-    for (const MapPicture& picture : symbolPictures) {
-        registerPicture(picture.key, picture.path, picture.repeated);
-    }
     mapReady = !reloading;
     return true;
 }

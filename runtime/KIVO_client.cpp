@@ -189,8 +189,11 @@ void KIVO_client::start() {
     resetDataCartridge(dtc);
     readBullseye();
 
-    registerDisplayGauges();
     const ClientSettings current = getSettings();
+    // the tactical maps take their picture when they load: the local run's theater is known now, and a
+    // remote one comes from the server, so none of an earlier run is left for them to take
+    setCurrentTheaterName(current.remote ? std::string() : getCurrentTheater());
+    registerDisplayGauges();
     const GaugeNeeds needs = GaugeFactory::instance().build(
         gauges, [this](const std::string& name) { return windowByName(name); }, current.exportCP60Textures);
     dataExtractionNeeded = needs.flightData;
@@ -418,7 +421,6 @@ void KIVO_client::startLocal(sf::Clock& clock) {
     if (!getSettings().textureHook && !checkExportRttTextures(true)) {
         textureExtractionNeeded = false;
     }
-    setCurrentTheaterName(getCurrentTheater());
     status = ClientWaitingForSimulator;
     SharedMemoryExtractor::instance().resetForRun(textureExtractionNeeded, getSettings().textureHook);
     waitForSimulator(clock);

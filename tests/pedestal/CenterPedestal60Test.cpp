@@ -245,9 +245,9 @@ TEST_F(PedestalTest, HeldHsiModeButtonRepeatsWhileOtherButtonsActOnce) {
 TEST_F(PedestalTest, SavesPageAndOptionsIntoItsOwnLoadedSection) {
     auto display = make("<savelastpage>true</savelastpage><other>kept</other>");
     drawAt(*display, fullPower);
+    const std::string atFullPower = savedLayout();
     click(*display, 16);
-    EXPECT_EQ(savedLayout().find("savedConfig"), std::string::npos)
-        << "a press on the current page saves nothing";
+    EXPECT_EQ(savedLayout(), atFullPower) << "a press on the current page saves nothing";
     display->osbCommand(3);
     display->osbCommand(12);
     display->osbCommand(16);
@@ -279,6 +279,61 @@ TEST_F(PedestalTest, SavesPageAndOptionsIntoItsOwnLoadedSection) {
     ASSERT_TRUE(layoutDocument.load(folder.file("layouts/test.xml")));
     display.reset();
     EXPECT_EQ(savedLayout(), before) << "nor one loaded again after the display read it";
+}
+
+// Full power reloads the display from the layout; whatever the pilot set before the power went, on the
+// display or on its map, is there again, whether the power went out or only down to the emergency bus.
+TEST_F(PedestalTest, OptionsSetBeforeAPowerLossOutliveTheReloadAtFullPower) {
+    for (const std::uint32_t loss : {unpowered, emergency}) {
+        SCOPED_TRACE(loss);
+        auto display = make("<lastpage>2</lastpage>");
+        drawAt(*display, fullPower);
+        ASSERT_NE(display->getMap(), nullptr);
+        display->osbCommand(26);
+        display->osbCommand(22);
+        display->osbCommand(12);
+        const int zoom = display->getMap()->mapZoom;
+        const bool northUp = display->getMap()->mapNorthUp;
+        drawAt(*display, loss);
+        drawAt(*display, fullPower);
+        ASSERT_NE(display->getMap(), nullptr);
+        EXPECT_EQ(display->getMap()->mapZoom, zoom);
+        EXPECT_EQ(display->getMap()->mapNorthUp, northUp);
+        EXPECT_FALSE(display->isDay());
+
+        display = make();
+        drawAt(*display, fullPower);
+        display->osbCommand(3);
+        const bool caged = display->isCaged();
+        drawAt(*display, loss);
+        drawAt(*display, fullPower);
+        EXPECT_EQ(display->isCaged(), caged);
+    }
+}
+
+// lastpage keeps the page the pilot chose last: the flight page that emergency power forces is never stored,
+// neither at the return of full power nor at the end.
+TEST_F(PedestalTest, EmergencyPowerNeverBecomesTheLastPage) {
+    auto display = make("<savelastpage>true</savelastpage><lastpage>3</lastpage>");
+    drawAt(*display, fullPower);
+    ASSERT_EQ(display->getPage(), 3);
+    click(*display, 17);
+    ASSERT_EQ(display->getPage(), 0);
+    const auto lastPage = [&] {
+        ConfigDocument written(folder.file("layouts/test.xml"));
+        return getChildText(firstChildElement(&written, "CP60"), "lastpage");
+    };
+    EXPECT_EQ(lastPage(), "0");
+
+    drawAt(*display, emergency);
+    ASSERT_EQ(display->getPage(), 1);
+    drawAt(*display, fullPower);
+    EXPECT_EQ(display->getPage(), 0) << "the pilot's page comes back";
+    EXPECT_EQ(lastPage(), "0");
+
+    drawAt(*display, emergency);
+    display.reset();
+    EXPECT_EQ(lastPage(), "0");
 }
 
 TEST_F(PedestalTest, WithoutSavelastpageThePageStaysOutOfTheLayout) {

@@ -3,6 +3,7 @@
 #include "foundation/XmlHelpers.h"
 #include "pedestal/MPCDDefaultPage.h"
 #include "pedestal/TACMAP.h"
+#include "simlink/FalconInstall.h"
 
 #include "tests/instruments/InstrumentTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -124,11 +126,9 @@ TEST_F(MPCDTest, ThePagesDrawOnlyWithPowerAndTheAdiPageShowsItsBall) {
     shown = frame(*display);
     EXPECT_GT(countNear(shown, page, pageBackground, 4), 214 * 214 / 2) << "the HSI page's background";
     EXPECT_GT(countNear(shown, page, sf::Color(0, 255, 16), 40), 200) << "rose, pointers and readouts";
-    const sf::IntRect everything{0, 0, 1000, 600};
-    EXPECT_EQ(countNear(shown, everything, sf::Color::Red, 60), 0) << "no region outlines";
     display->setVisible(false);
-    EXPECT_EQ(countNear(frame(*display), everything, sf::Color(255, 0, 255), 0), 1000 * 600)
-        << "a hidden display draws nothing, outlines neither";
+    const sf::Image hidden = frame(*display);
+    EXPECT_EQ(countNear(hidden, page, pageBackground, 4), 0) << "a hidden display draws no page";
     display->setVisible(true);
 
     display->setPageFlag(1);
@@ -154,6 +154,65 @@ TEST_F(MPCDTest, ThePageSwitchLabelIsInTheReadoutGreen) {
         const sf::Image shown = frame(*display);
         EXPECT_GT(countNear(shown, label, sf::Color(0, 159, 76), 30), 10);
         EXPECT_EQ(countNear(shown, label, sf::Color(0, 255, 16), 30), 0);
+    }
+}
+
+// Every region's rectangle is outlined in red inside its edges on every frame, the display hidden or not,
+// powered or not, and never on another window.
+TEST_F(MPCDTest, EveryRegionIsOutlinedInRedHiddenOrNot) {
+    auto display = make();
+    const auto outlined = [&](const sf::Image& shown, const GaugeButton& b) {
+        const sf::IntRect rim[] = {{b.x, b.y, b.w, 2}, {b.x, b.y + b.h - 2, b.w, 2}, {b.x, b.y, 2, b.h},
+                                   {b.x + b.w - 2, b.y, 2, b.h}};
+        int red = 0;
+        for (const sf::IntRect& edge : rim) {
+            red += countNear(shown, edge, sf::Color::Red, 0);
+        }
+        const int inside = countNear(shown, {b.x + 2, b.y + 2, b.w - 4, b.h - 4}, sf::Color::Red, 0);
+        // the four edges share their corners
+        return red == 4 * (b.w + b.h) && inside == 0 && !near(shown.getPixel(b.x - 1, b.y - 1), sf::Color::Red, 0);
+    };
+    for (const bool visible : {true, false}) {
+        for (const std::uint32_t powerBits : {0u, 0x2u}) {
+            SCOPED_TRACE(std::to_string(visible) + " " + std::to_string(powerBits));
+            flightData.dataValid = true;
+            flightData.powerBits = powerBits;
+            display->setVisible(visible);
+            const sf::Image shown = frame(*display);
+            for (std::size_t i = 0; i < display->getButtons().size(); ++i) {
+                EXPECT_TRUE(outlined(shown, display->getButtons()[i])) << "region " << i;
+            }
+        }
+    }
+    auto other = createWindow("OTHER", 400, 300, false, false, true, false, false);
+    other->clear(sf::Color::Black);
+    display->draw(other.get());
+    sf::Texture grabbed;
+    grabbed.create(400, 300);
+    grabbed.update(*other);
+    EXPECT_EQ(countNear(grabbed.copyToImage(), {0, 0, 400, 300}, sf::Color::Red, 60), 0);
+}
+
+// Values no flight gives (from a broken record or a server) draw both pages without an overflow.
+TEST_F(MPCDTest, WildValuesDrawBothPages) {
+    auto display = make();
+    power();
+    const float wild[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 1e30f, -1e30f,
+                          std::numeric_limits<float>::max()};
+    for (const float value : wild) {
+        SCOPED_TRACE(value);
+        for (float* field : {&flightData.kias, &flightData.baroAltitude, &flightData.distanceToBeacon,
+                             &flightData.desiredCourse, &flightData.desiredHeading, &flightData.bearingToBeacon,
+                             &flightData.currentHeading, &flightData.courseDeviation,
+                             &flightData.deviationLimit, &flightData.pitch, &flightData.roll}) {
+            *field = value;
+        }
+        for (const std::uint32_t page : {0u, 1u}) {
+            display->setPageFlag(page);
+            const sf::Image shown = frame(*display);
+            EXPECT_GT(countNear(shown, {102, 82, 214, 214}, pageBackground, 4), 0) << page;
+        }
     }
 }
 
@@ -223,6 +282,31 @@ TEST_F(MPCDTest, MapModeStartsHeadingUpWithTheOverlayAndKeepsItsOptionsInTheLayo
     ASSERT_NE(again->getMap(), nullptr);
     EXPECT_EQ(again->getMap()->mapZoom, 1);
     EXPECT_FALSE(again->getMap()->navOverlay) << "the saved options leave the overlay off";
+}
+
+// The MPCD loads with the client, before a remote client hears the theater from its server: its map takes
+// the theater once it is known, while powered.
+TEST_F(MPCDTest, AMapMadeBeforeTheTheaterIsKnownTakesItOnceItIs) {
+    sf::Image picture;
+    picture.create(256, 256, sf::Color::Blue);
+    std::filesystem::create_directories(folder.file("gauges/cp60/maps"));
+    ASSERT_TRUE(picture.saveToFile(folder.file("gauges/cp60/maps/Test.png")));
+    setCurrentTheaterName("");
+    auto display = make("");
+    TACMAP* map = display->getMap();
+    ASSERT_NE(map, nullptr);
+    power();
+    frame(*display);
+    EXPECT_FALSE(map->isReady());
+    setCurrentTheaterName("Test");
+    frame(*display);
+    setCurrentTheaterName("");
+    EXPECT_TRUE(map->isReady());
+    EXPECT_EQ(map->getMapKey(), "TACMAP_MAP_TEST");
+    EXPECT_EQ(map->getMapSize(), sf::Vector2f(256, 256));
+    for (const sf::RectangleShape& sprite : map->getSprites()) {
+        EXPECT_GT(sprite.getTexture()->getSize().x, 0u);
+    }
 }
 
 TEST_F(MPCDTest, WithoutAReadableDefinitionTheDisplayDoesNotLoadAndMakesNoMap) {

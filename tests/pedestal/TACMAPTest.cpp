@@ -112,6 +112,35 @@ TEST_F(TacmapTest, APictureThatDidNotLoadKeepsUsableZoomFactorsAndPlacesNothingB
     EXPECT_NE(clientLog().find("Unable to load gauges/cp60/maps/Test.png"), std::string::npos);
 }
 
+// An owner may make its map before the theater is known (the MPCD at the client's start) or while the
+// shader does not build: the sprites' pictures load all the same, so they are there once the map is.
+TEST_F(TacmapTest, TheSpritesPicturesLoadBeforeTheTheaterAndTheShader) {
+    writeTheater(256, 256);
+    const std::string shader = folder.file("shaders/tadmap.frag");
+    const struct {
+        const char* theater;
+        bool shader;
+    } cases[] = {{"", true}, {"Test", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theater);
+        if (!c.shader) {
+            std::filesystem::remove(shader);
+        }
+        setCurrentTheaterName(c.theater);
+        TACMAP map = makeMap();
+        map.loadOptions(nullptr);
+        EXPECT_FALSE(map.isReady());
+        setCurrentTheaterName("Test");
+        std::filesystem::copy_file(KIVO_PROGRAM_DIR "/shaders/tadmap.frag", shader,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(map.load());
+        ASSERT_EQ(map.getSprites().size(), 3u);
+        for (const sf::RectangleShape& sprite : map.getSprites()) {
+            EXPECT_GT(sprite.getTexture()->getSize().x, 0u);
+        }
+    }
+}
+
 TEST_F(TacmapTest, TheaterNameBecomesAPlainFileNameOrNoPathAtAll) {
     EXPECT_EQ(TACMAP::picturePath("Korea KTO", true), "gauges/cp60/maps/Korea KTO.png");
     EXPECT_EQ(TACMAP::picturePath("Korea KTO", false), "gauges/cp60/maps/Korea KTOWhite.png");

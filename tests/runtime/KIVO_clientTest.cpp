@@ -399,6 +399,36 @@ TEST_F(Client, RunsFromTheSimulatorUntilItsWindowCloses) {
     ::unsetenv("KIVO_REGISTRY");
 }
 
+// The gauges load before the frame thread starts: the tactical maps among them find the local run's theater
+// already, and a remote client leaves them none of an earlier run (its server sends the theater).
+TEST_F(Client, TheTheaterIsKnownBeforeTheGaugesLoad) {
+    TempFolder prefix;
+    // no registry file: the simulator's default theater
+    ::setenv("KIVO_REGISTRY", prefix.file("system.reg").c_str(), 1);
+    setFalconFolder(prefix.path());
+    const struct {
+        bool remote;
+        const char* theater;
+    } cases[] = {{false, "Korea KTO"}, {true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        setCurrentTheaterName("Balkans");
+        std::optional<std::string> seen;
+        GaugeFactory::instance().registerCreator("SPEEDBRAKE", [&seen](const std::string& name) {
+            seen = currentTheaterName();
+            return std::make_unique<TraceGauge>(name);
+        });
+        configure(c.remote ? remoteClient() : localClient());
+        useLayout("<WINDOWS>" + windowXml("KIVO", 160, 120, "<visible>true</visible>") + "</WINDOWS>" +
+                  "<SPEEDBRAKE><window>KIVO</window><visible>true</visible></SPEEDBRAKE>");
+        client.start();
+        client.stop();
+        EXPECT_EQ(seen, c.theater);
+    }
+    setCurrentTheaterName("");
+    ::unsetenv("KIVO_REGISTRY");
+}
+
 TEST_F(Client, RightClickAsksOnceAndOnlyAYesClosesAndEndsThePass) {
     const struct {
         const char* what;
