@@ -1,0 +1,241 @@
+// The bridge under Debian's Wine, in the prefix the test run made once (KIVO_WINE_PREFIX), against a producer
+// that plays the simulator there: KIVO64 starts the bridge, reads the producer's areas through it, types
+// into its window, and sees it go.
+
+#include "../simlink/SimDoubleFixture.h"
+#include "ChildProcess.h"
+#include "InputTestDisplay.h"
+#include "ProducerValues.h"
+#include "TempFolder.h"
+#include "WaitFor.h"
+
+#include "foundation/Log.h"
+#include "platform/PublishedWindow.h"
+#include "platform/SharedMemory.h"
+#include "platform/SimulatorWindow.h"
+#include "runtime/WineBridge.h"
+#include "simlink/KeyFile.h"
+#include "simlink/KeySender.h"
+#include "simlink/SharedMemoryExtractor.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::array<const char*, 5> publishedNames = {simFlightDataName, simFlightData2Name, simIntellivibeName,
+                                                   simTextureName, platform::publishedWindowName};
+
+std::string prefixFolder() {
+    const char* prefix = std::getenv("KIVO_WINE_PREFIX");
+    return prefix != nullptr ? prefix : "";
+}
+
+std::vector<std::string> wineEnvironment() {
+    return {"WINEPREFIX=" + prefixFolder(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+}
+
+fs::path shmFile(const char* name) {
+    return fs::path("/dev/shm") / name;
+}
+
+std::string textOf(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class WineBridge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(prefixFolder().empty()) << "KIVO_WINE_PREFIX names no prefix";
+        ASSERT_TRUE(fs::is_directory(fs::path(prefixFolder()) / "drive_c" / "windows"));
+        ASSERT_TRUE(useInputTestDisplay());
+        fs::copy_file(fs::path(KIVO_PROGRAM_DIR) / "kivo-winbridge.exe", program.file("kivo-winbridge.exe"));
+        ::setenv("KIVO_REGISTRY", (fs::path(prefixFolder()) / "system.reg").c_str(), 1);
+        SimulatorAreasLock::removeLeftovers();
+        platform::SharedMemory::remove(platform::publishedWindowName);
+        extractor.resetForRun(true, false);
+    }
+
+    void TearDown() override {
+        useWineBridge(this, false);
+        extractor.close();
+        ::unsetenv("KIVO_REGISTRY");
+    }
+
+    // Starts the producer and waits until it has made its areas and window.
+    void startProducer() {
+        std::vector<std::string> environment = wineEnvironment();
+        environment.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
+        producer =
+            std::make_unique<ChildProcess>(std::vector<std::string>{"wine", KIVO_TEST_PRODUCER, keyLog},
+                                           environment, folder.file("producer.out"));
+        ASSERT_TRUE(waitFor(
+            [&] { return textOf(folder.file("producer.out")).find("ready") != std::string::npos; }, 30s))
+            << textOf(folder.file("producer.out"));
+    }
+
+    // Starts the bridge as the display client does, and waits until the simulator link sees the producer.
+    void linkUp() {
+        useWineBridge(this, true);
+        ASSERT_TRUE(wineBridgeRunning());
+        ASSERT_TRUE(waitFor([&] { return extractor.open() == 1; }, 30s)) << extractor.openState();
+    }
+
+    SimulatorAreasLock lock;
+    TempProgramFolder program;
+    TempFolder folder;
+    const std::string keyLog = folder.file("keys.log");
+    std::unique_ptr<ChildProcess> producer;
+    SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
+};
+
+TEST_F(WineBridge, TheSimulatorLinkReadsTheProducersValuesExactly) {
+    startProducer();
+    linkUp();
+
+    const SimFlightData data = producer::flightData();
+    const SimFlightData2 data2 = producer::flightData2();
+    ASSERT_NE(extractor.area1View(), nullptr);
+    ASSERT_NE(extractor.area2View(), nullptr);
+    EXPECT_EQ(std::memcmp(extractor.area1View(), &data, sizeof(data)), 0);
+    EXPECT_EQ(std::memcmp(extractor.area2View(), &data2, sizeof(data2)), 0);
+    EXPECT_TRUE(extractor.isIn3dCockpit());
+    // Wine keeps a section's size in whole pages only, so the copy is that long.
+    ASSERT_EQ(extractor.textureViewBytes(), (producer::textureBytes + 4095) / 4096 * 4096);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < producer::textureBytes; ++i) {
+        wrong += extractor.textureView()[i] != producer::textureByte(i);
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // Only the user reads or writes the copies.
+    for (const char* name : publishedNames) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(shmFile(name).c_str(), &info), 0) << name;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+        EXPECT_EQ(info.st_uid, ::geteuid()) << name;
+    }
+}
+
+TEST_F(WineBridge, AKeyBindingTypedByTheClientReachesTheProducersWindow) {
+    startProducer();
+    linkUp();
+    const platform::WindowHandle window = platform::findSimulatorWindow();
+    ASSERT_NE(window, 0u);
+    // The published window is the one Wine made for the producer, not found by its class.
+    platform::PublishedWindow record{};
+    ASSERT_TRUE(platform::SharedMemory::readOwn(platform::publishedWindowName, &record, sizeof(record)));
+    EXPECT_EQ(record.window, window);
+
+    ASSERT_TRUE(platform::bringWindowToFront(window));
+    ASSERT_TRUE(platform::waitForInputFocus(window, 5000));
+    KeyFileEntry binding;
+    binding.scanCode = 0x1E;
+    binding.ctrl = true;
+    binding.valid = true;
+    KeyFileEntry extended;
+    extended.scanCode = 0xC8;
+    extended.valid = true;
+    // Wine may still be taking the focus over: type until a key arrives and the log is quiet again, then
+    // once more each.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            sendCallbackKey("SimTestKey", binding, LogClient);
+            return textOf(keyLog).find("press 0x1e") != std::string::npos;
+        },
+        10s));
+    std::size_t before = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const std::size_t now = textOf(keyLog).size();
+            std::this_thread::sleep_for(300ms);
+            before = textOf(keyLog).size();
+            return now == before;
+        },
+        5s));
+    sendCallbackKey("SimTestKey", binding, LogClient);
+    sendCallbackKey("SimTestExtended", extended, LogClient);
+    const std::string expected =
+        "press 0x1d\npress 0x1e\nrelease 0x1e\nrelease 0x1d\npress 0xc8\nrelease 0xc8\n";
+    EXPECT_TRUE(waitFor([&] { return textOf(keyLog).substr(before) == expected; }, 5s))
+        << textOf(keyLog).substr(before);
+}
+
+TEST_F(WineBridge, EndingTheProducerRemovesTheCopiesAndTheSimulatorIsGone) {
+    startProducer();
+    linkUp();
+    producer->signal(SIGKILL);
+    EXPECT_TRUE(producer->wait(10s).has_value());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const char* name : publishedNames) {
+                if (fs::exists(fs::symlink_status(shmFile(name)))) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        10s));
+    EXPECT_EQ(platform::findSimulatorWindow(), 0u);
+    extractor.close();
+    EXPECT_EQ(extractor.open(), 0);
+    EXPECT_TRUE(wineBridgeRunning());
+
+    // Ending the bridge with the client leaves nothing behind either.
+    startProducer();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(shmFile(simFlightDataName)); }, 30s));
+    useWineBridge(this, false);
+    EXPECT_FALSE(wineBridgeRunning());
+    for (const char* name : publishedNames) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(shmFile(name)))) << name;
+    }
+}
+
+TEST_F(WineBridge, ASecondBridgeRefusesAndFilesOfOthersAreLeftAlone) {
+    // A double's area under one name, a link planted under another.
+    platform::SharedMemory doubles;
+    ASSERT_TRUE(doubles.create(simFlightData2Name, 100));
+    std::memset(doubles.writableData(), 0x5A, 100);
+    const std::string target = folder.file("target");
+    std::ofstream(target) << "untouched";
+    fs::create_symlink(target, shmFile(simIntellivibeName));
+
+    startProducer();
+    useWineBridge(this, true);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(shmFile(simFlightDataName)); }, 30s));
+    std::vector<std::string> environment = wineEnvironment();
+    ChildProcess second({"wine", program.file("kivo-winbridge.exe")}, environment, folder.file("second.out"));
+    EXPECT_EQ(second.wait(30s), 2);
+    EXPECT_NE(textOf(folder.file("second.out")).find("another bridge"), std::string::npos);
+
+    useWineBridge(this, false);
+    EXPECT_TRUE(doubles.isCurrent());
+    EXPECT_EQ(doubles.size(), 100u);
+    EXPECT_EQ(doubles.data()[99], 0x5A);
+    EXPECT_TRUE(fs::is_symlink(shmFile(simIntellivibeName)));
+    EXPECT_EQ(textOf(target), "untouched");
+    EXPECT_FALSE(fs::exists(shmFile(simFlightDataName)));
+    fs::remove(shmFile(simIntellivibeName));
+}
+
+} // namespace
