@@ -6,13 +6,16 @@
 #include "ChildProcess.h"
 #include "InputTestDisplay.h"
 #include "ProducerValues.h"
+#include "ProtocolTestClient.h"
 #include "TempFolder.h"
 #include "WaitFor.h"
 
+#include "foundation/ConfigDocument.h"
 #include "foundation/Log.h"
 #include "platform/PublishedWindow.h"
 #include "platform/SharedMemory.h"
 #include "platform/SimulatorWindow.h"
+#include "runtime/KIVO_server.h"
 #include "runtime/WineBridge.h"
 #include "simlink/KeyFile.h"
 #include "simlink/KeySender.h"
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SFML/Network/TcpListener.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -236,6 +241,69 @@ TEST_F(WineBridge, ASecondBridgeRefusesAndFilesOfOthersAreLeftAlone) {
     EXPECT_EQ(textOf(target), "untouched");
     EXPECT_FALSE(fs::exists(shmFile(simFlightDataName)));
     fs::remove(shmFile(simIntellivibeName));
+}
+
+// The data server's own extraction, which starts the bridge itself, serves the producer's flight data to a
+// client on loopback and ends with the producer.
+TEST_F(WineBridge, TheDataServerServesTheProducersFlightDataAndEndsItsExtractionWithIt) {
+    startProducer();
+    sf::TcpListener probe;
+    ASSERT_EQ(probe.listen(sf::Socket::AnyPort), sf::Socket::Done);
+    const unsigned short port = probe.getLocalPort();
+    probe.close();
+    program.write("conf/KIVO64.xml",
+                  "<?xml version=\"1.0\"?>\n<APPS version=\"1.2\">\n<Server refreshRate=\"60\" port=\"" +
+                      std::to_string(port) +
+                      "\"><texturehook>false</texturehook><keyserver>false</keyserver></Server>\n"
+                      "<Client refreshRate=\"30\" runserver=\"false\"/>\n</APPS>\n");
+    ASSERT_TRUE(configDocument.load(program.file("conf/KIVO64.xml")));
+    KIVO_server& server = KIVO_server::instance();
+    server.start();
+    EXPECT_TRUE(wineBridgeRunning());
+    EXPECT_NE(textOf(logFilePath(LogGeneral)).find("Wine bridge started in " + prefixFolder()),
+              std::string::npos);
+
+    protocoltest::ProtocolTestClient flight;
+    ASSERT_TRUE(flight.connect(static_cast<std::uint16_t>(port), protocoltest::ClientKind::FlightData, 10s));
+    protocoltest::Message message;
+    ASSERT_TRUE(flight.receiveUntil(1, message, 30s)) << flight.error();
+    const SimFlightData data = producer::flightData();
+    const SimFlightData2 data2 = producer::flightData2();
+    EXPECT_NEAR(message.flight.pitch, data.pitch * 180 / std::numbers::pi, 1e-4) << "degrees on the wire";
+    EXPECT_EQ(message.flight.lightBits, data.lightBits);
+    EXPECT_EQ(message.flight.chaffCount, static_cast<std::int32_t>(data.chaffCount));
+    EXPECT_EQ(message.flight.altCalReading, data2.altCalReading);
+
+    producer->signal(SIGKILL);
+    EXPECT_TRUE(flight.waitForClose(15s));
+    EXPECT_EQ(server.getExtractionState(), 0);
+    server.stop();
+    EXPECT_FALSE(wineBridgeRunning());
+    configDocument.clear();
+}
+
+// Without a prefix that Wine made, or without wine, nothing starts and the log says why.
+TEST_F(WineBridge, StartsOnlyInAWinePrefixWithWineOnThePathAndLogsWhyNot) {
+    TempFolder doublesPrefix;
+    doublesPrefix.write("system.reg", "WINE REGISTRY Version 2\n");
+    const std::string path = std::getenv("PATH");
+    struct Case {
+        std::string registry;
+        std::string path;
+        std::string logged;
+    };
+    for (const Case& c :
+         {Case{doublesPrefix.file("system.reg"), path, "is no Wine prefix"},
+          Case{fs::path(prefixFolder()) / "system.reg", folder.path(), "wine is not on the PATH"}}) {
+        ::setenv("KIVO_REGISTRY", c.registry.c_str(), 1);
+        ::setenv("PATH", c.path.c_str(), 1);
+        useWineBridge(this, true);
+        ::setenv("PATH", path.c_str(), 1);
+        EXPECT_FALSE(wineBridgeRunning()) << c.logged;
+        EXPECT_NE(textOf(logFilePath(LogGeneral)).find("Wine bridge not started: "), std::string::npos);
+        EXPECT_NE(textOf(logFilePath(LogGeneral)).find(c.logged), std::string::npos);
+        useWineBridge(this, false);
+    }
 }
 
 } // namespace
