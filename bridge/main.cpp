@@ -47,9 +47,7 @@ public:
                             ? reinterpret_cast<std::uintptr_t>(GetPropA(window, "__wine_x11_whole_window"))
                             : 0;
         if (id == 0) {
-            if (copy.isOpen()) {
-                copy.remove();
-            }
+            copy.remove();
             published = 0;
             return;
         }
