@@ -15,8 +15,10 @@
 #include "platform/PublishedWindow.h"
 #include "platform/SharedMemory.h"
 #include "platform/SimulatorWindow.h"
+#include "runtime/KIVO_client.h"
 #include "runtime/KIVO_server.h"
 #include "runtime/WineBridge.h"
+#include "simlink/FlightDataRecord.h"
 #include "simlink/KeyFile.h"
 #include "simlink/KeySender.h"
 #include "simlink/SharedMemoryExtractor.h"
@@ -279,6 +281,31 @@ TEST_F(WineBridge, TheDataServerServesTheProducersFlightDataAndEndsItsExtraction
     EXPECT_EQ(server.getExtractionState(), 0);
     server.stop();
     EXPECT_FALSE(wineBridgeRunning());
+    configDocument.clear();
+}
+
+// The display client's local run, which starts the bridge itself, runs on the producer's data and ends
+// when the producer goes, as it does with the double.
+TEST_F(WineBridge, TheDisplayClientRunsOnTheProducersDataAndItsRunEndsWithIt) {
+    startProducer();
+    program.write("conf/KIVO64.xml",
+                  "<?xml version=\"1.0\"?>\n<APPS version=\"1.2\">\n"
+                  "<Client refreshRate=\"30\" runserver=\"false\"><texturehook>false</texturehook>"
+                  "<server port=\"53000\">local</server></Client>\n</APPS>\n");
+    ASSERT_TRUE(configDocument.load(program.file("conf/KIVO64.xml")));
+    MessageRecorder boxes;
+    KIVO_client& client = KIVO_client::instance();
+    client.start();
+    EXPECT_TRUE(
+        waitFor([&] { return client.getStatus() == ClientRunningLocal && flightData.dataValid; }, 30s))
+        << "status " << client.getStatus();
+    EXPECT_TRUE(wineBridgeRunning());
+
+    producer->signal(SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return !client.isFrameThreadRunning(); }, 15s));
+    EXPECT_EQ(client.getStatus(), ClientStopped);
+    EXPECT_FALSE(wineBridgeRunning()) << "the run that needed it has ended";
+    client.stop();
     configDocument.clear();
 }
 
