@@ -17,10 +17,11 @@ function(kivo_library name)
   target_link_libraries(kivo_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# kivo_tests(<folder> [DEPS targets...]): test program <folder>_tests from tests/<folder>/*.cpp,
-# every GoogleTest case registered with CTest and labelled by folder.
+# kivo_tests(<folder> [DEPS targets...] [PROPERTIES name value...]): test program <folder>_tests from
+# tests/<folder>/*.cpp, every GoogleTest case registered with CTest, labelled by folder and given the
+# further test properties.
 function(kivo_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   set(target ${folder}_tests)
   if(NOT sources)
@@ -33,7 +34,7 @@ function(kivo_tests folder)
     KIVO_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/fixtures"
     KIVO_PROGRAM_DIR="${KIVO_PROGRAM_DIR}")
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${folder}
+    PROPERTIES LABELS ${folder} ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60
     # a disabled case is a helper that a test runs as its own child process
     TEST_FILTER "-*.DISABLED_*")

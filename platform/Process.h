@@ -30,6 +30,27 @@ bool startProcess(const std::vector<std::string>& argv, const std::string& worki
 // nothing when it did not start.
 std::optional<int> runProcessAndWait(const std::vector<std::string>& argv, const std::string& workingFolder);
 
+// A program that runs beside this one for as long as the object lives, like a helper started with a
+// component and ended with it.
+class BackgroundProcess {
+public:
+    BackgroundProcess() = default;
+    ~BackgroundProcess();
+    BackgroundProcess(const BackgroundProcess&) = delete;
+    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+
+    // Starts argv as startProcess does, with the "NAME=value" entries of settings replacing or adding to
+    // our environment; a program this object started before is stopped first. False when it did not start.
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& settings);
+    // True while the program runs.
+    bool running();
+    // Asks the program to end as Ctrl-C does, and kills it when it still runs after graceMs.
+    void stop(int graceMs);
+
+private:
+    int pid = -1;
+};
+
 // Opens a document or web page with the desktop's handler.
 bool openWithDesktop(const std::string& pathOrUrl);
 

@@ -43,6 +43,14 @@ public:
     // none): the mapping no longer shows what the owner writes, and reading beyond a shrunk size would fault.
     bool isCurrent() const;
 
+    // False when the area now holds fewer bytes than are mapped: reading the missing pages would fault, so
+    // a reader asks before each copy and takes a short area as not open.
+    bool isIntact() const;
+
+    // Copies the first size bytes of the area name, when this user owns it, with a read that the kernel
+    // answers short rather than with a fault; false when the area is missing, someone else's or shorter.
+    static bool readOwn(const std::string& name, void* into, std::size_t size);
+
     // Removes the name of an area, whoever created it.
     static void remove(const std::string& name);
 

@@ -15,6 +15,7 @@
 #include "runtime/GaugeButton.h"
 #include "runtime/KIVO_server.h"
 #include "runtime/WindowRegion.h"
+#include "runtime/WineBridge.h"
 #include "simlink/CampaignInfo.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/FlightDataRecord.h"
@@ -423,6 +424,7 @@ void KIVO_client::startLocal(sf::Clock& clock) {
     }
     status = ClientWaitingForSimulator;
     SharedMemoryExtractor::instance().resetForRun(textureExtractionNeeded, getSettings().textureHook);
+    useWineBridge(this, true);
     waitForSimulator(clock);
     status = ClientRunningLocal;
 }
@@ -496,6 +498,7 @@ void KIVO_client::endRun(bool local) {
         SharedMemoryExtractor& extractor = SharedMemoryExtractor::instance();
         extractor.close();
         extractor.freePixelBuffer();
+        useWineBridge(this, false);
     } else {
         interruptConnections();
     }

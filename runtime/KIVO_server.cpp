@@ -8,6 +8,7 @@
 #include "platform/Socket.h"
 #include "runtime/DataCartridge.h"
 #include "runtime/KeyServer.h"
+#include "runtime/WineBridge.h"
 #include "simlink/CampaignInfo.h"
 #include "simlink/FalconInstall.h"
 #include "simlink/MissionDetection.h"
@@ -505,6 +506,7 @@ void KIVO_server::start() {
     rects = RttRects{};
     dtcPending = true;
     textureInfoPending = true;
+    useWineBridge(this, true);
     acceptThread = std::thread(&KIVO_server::acceptLoop, this);
 }
 
@@ -554,6 +556,7 @@ void KIVO_server::joinAndClean() {
         }
     }
     areas.close();
+    useWineBridge(this, false);
     serverState = ServerStopped;
 }
 
@@ -736,8 +739,11 @@ int KIVO_server::poll() {
         return 0;
     }
     const SimIntellivibeData* view = areas.intellivibeView();
-    if (view != nullptr && view->in3dCockpit != 0 && view->ejecting == 0) {
-        buildFlightDataMessage(flightPacket, *areas.flightData1View(), *areas.flightData2View(), dedState);
+    const SimFlightData* area1 = areas.flightData1View();
+    const SimFlightData2* area2 = areas.flightData2View();
+    if (view != nullptr && view->in3dCockpit != 0 && view->ejecting == 0 && area1 != nullptr &&
+        area2 != nullptr) {
+        buildFlightDataMessage(flightPacket, *area1, *area2, dedState);
         flightFrame.set(flightPacket);
         return 1;
     }
@@ -747,10 +753,11 @@ int KIVO_server::poll() {
 }
 
 int KIVO_server::pollLocalClient(bool build) {
-    if (flightData.dataValid) {
+    const SimFlightData* area1 = areas.flightData1View();
+    const SimFlightData2* area2 = areas.flightData2View();
+    if (flightData.dataValid && area1 != nullptr && area2 != nullptr) {
         if (build) {
-            buildFlightDataMessage(flightPacket, *areas.flightData1View(), *areas.flightData2View(),
-                                   dedState);
+            buildFlightDataMessage(flightPacket, *area1, *area2, dedState);
             flightFrame.set(flightPacket);
         }
         return 1;

@@ -2,13 +2,24 @@
 
 namespace {
 
+// Asked before each read: an area that shrank under its mapping is not open, since its lost pages fault.
 template <typename Area> const Area* viewOf(const platform::SharedMemory& memory) {
-    return memory.isOpen() ? reinterpret_cast<const Area*>(memory.data()) : nullptr;
+    return memory.isOpen() && memory.isIntact() ? reinterpret_cast<const Area*>(memory.data()) : nullptr;
+}
+
+// An area that shrank is mapped again, at the size it has now or not at all.
+void dropShrunk(platform::SharedMemory& memory) {
+    if (memory.isOpen() && !memory.isIntact()) {
+        memory.close();
+    }
 }
 
 } // namespace
 
 bool SimulatorAreas::openMissing(bool wantTexture, bool useHook) {
+    for (platform::SharedMemory* memory : {&intellivibe, &flightData1, &flightData2, &texture}) {
+        dropShrunk(*memory);
+    }
     if (!intellivibe.isOpen()) {
         intellivibe.openReadOnly(simIntellivibeName, sizeof(SimIntellivibeData));
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -41,8 +42,9 @@ bool endsWithNoCase(const std::string& text, std::string_view suffix) {
            equalsIgnoringAsciiCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
 }
 
-// Spawns argv; the child's process id, or -1 when it did not start.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& workingFolder) {
+// Spawns argv with environment (ours when null); the child's process id, or -1 when it did not start.
+pid_t spawn(const std::vector<std::string>& argv, const std::string& workingFolder,
+            char* const* environment = nullptr) {
     if (argv.empty()) {
         return -1;
     }
@@ -76,7 +78,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& workingFold
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int result = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    const int result = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(),
+                                    environment != nullptr ? environment : environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;
@@ -213,6 +216,61 @@ std::optional<int> runProcessAndWait(const std::vector<std::string>& argv, const
         return std::nullopt;
     }
     return waitFor(pid);
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    stop(2000);
+}
+
+bool BackgroundProcess::start(const std::vector<std::string>& argv,
+                              const std::vector<std::string>& settings) {
+    stop(2000);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+            const auto equals = setting.find('=');
+            return text.substr(0, text.find('=')) == std::string_view(setting).substr(0, equals);
+        });
+        if (!replaced) {
+            entries.emplace_back(text);
+        }
+    }
+    entries.insert(entries.end(), settings.begin(), settings.end());
+    std::vector<char*> environment;
+    for (std::string& entry : entries) {
+        environment.push_back(entry.data());
+    }
+    environment.push_back(nullptr);
+    pid = spawn(argv, "", environment.data());
+    return pid > 0;
+}
+
+bool BackgroundProcess::running() {
+    if (pid <= 0) {
+        return false;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return false;
+    }
+    return true;
+}
+
+void BackgroundProcess::stop(int graceMs) {
+    if (!running()) {
+        return;
+    }
+    ::kill(pid, SIGINT);
+    for (int waited = 0; waited < graceMs && running(); waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (running()) {
+        ::kill(pid, SIGKILL);
+        waitFor(pid);
+        pid = -1;
+    }
 }
 
 bool openWithDesktop(const std::string& pathOrUrl) {

@@ -160,6 +160,28 @@ bool SharedMemory::isCurrent() const {
     return same;
 }
 
+bool SharedMemory::isIntact() const {
+    struct stat info {};
+    return descriptor >= 0 && fstat(descriptor, &info) == 0 &&
+           static_cast<std::size_t>(info.st_size) >= length;
+}
+
+bool SharedMemory::readOwn(const std::string& name, void* into, std::size_t size) {
+    std::string path;
+    if (!objectName(name, path)) {
+        return false;
+    }
+    const int fd = shm_open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    const bool own = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid();
+    const bool whole = own && pread(fd, into, size, 0) == static_cast<ssize_t>(size);
+    ::close(fd);
+    return whole;
+}
+
 void SharedMemory::remove(const std::string& name) {
     std::string path;
     if (objectName(name, path)) {

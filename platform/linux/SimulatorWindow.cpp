@@ -1,4 +1,6 @@
 #include "platform/SimulatorWindow.h"
+#include "platform/PublishedWindow.h"
+#include "platform/SharedMemory.h"
 #include "platform/linux/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -106,6 +108,26 @@ bool focusInside(Display* display, Window window) {
     return false;
 }
 
+// The window the Wine bridge found for a simulator under Wine, whose X window carries the executable's
+// name instead of the simulator's class; 0 unless the X server knows the window now.
+Window publishedWindow(Display* display) {
+    PublishedWindow record{};
+    if (!SharedMemory::readOwn(publishedWindowName, &record, sizeof(record)) ||
+        record.magic != publishedWindowMagic || record.window == 0 || record.window > 0x1FFFFFFF) {
+        return 0;
+    }
+    // The same id names another window, or none, on another display.
+    record.display[sizeof(record.display) - 1] = '\0';
+    const char* ours = DisplayString(display);
+    if (ours == nullptr || std::strcmp(record.display, ours) != 0) {
+        return 0;
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, static_cast<Window>(record.window), &attributes) != 0
+               ? static_cast<Window>(record.window)
+               : 0;
+}
+
 } // namespace
 
 WindowHandle findSimulatorWindow() {
@@ -114,6 +136,9 @@ WindowHandle findSimulatorWindow() {
         return 0;
     }
     X11ErrorTrap trap(display.get());
+    if (const Window published = publishedWindow(display.get())) {
+        return published;
+    }
     return searchChildren(display.get(), DefaultRootWindow(display.get()), 1);
 }
 

@@ -89,6 +89,33 @@ TEST(SharedMemory, ReplacedOrResizedAreaIsNoLongerCurrent) {
     EXPECT_FALSE(reader.isCurrent());
 }
 
+TEST(SharedMemory, AShrunkAreaIsNoLongerIntactAndReadsComeShort) {
+    const std::string name = areaName("shrink");
+    SharedMemory owner;
+    ASSERT_TRUE(owner.create(name, 64));
+    std::memset(owner.writableData(), 7, 64);
+    SharedMemory reader;
+    ASSERT_TRUE(reader.openReadOnly(name));
+    EXPECT_TRUE(reader.isIntact());
+    unsigned char bytes[64] = {};
+    ASSERT_TRUE(SharedMemory::readOwn(name, bytes, sizeof(bytes)));
+    EXPECT_EQ(bytes[63], 7);
+
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 10), 0);
+    ::close(fd);
+    EXPECT_FALSE(reader.isIntact());
+    EXPECT_FALSE(SharedMemory::readOwn(name, bytes, sizeof(bytes)));
+    EXPECT_TRUE(SharedMemory::readOwn(name, bytes, 10));
+
+    // A link under the name is not followed.
+    const std::string link = areaName("link");
+    ASSERT_EQ(::symlink(("/dev/shm/" + name).c_str(), ("/dev/shm/" + link).c_str()), 0);
+    EXPECT_FALSE(SharedMemory::readOwn(link, bytes, 10));
+    ::unlink(("/dev/shm/" + link).c_str());
+}
+
 TEST(SharedMemory, NamesStayOneComponent) {
     SharedMemory area;
     EXPECT_FALSE(area.create("", 16));

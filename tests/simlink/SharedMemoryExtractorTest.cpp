@@ -15,7 +15,10 @@
 #include "simlink/SharedMemoryExtractor.h"
 
 #include <SFML/Graphics/Image.hpp>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -514,3 +517,30 @@ TEST_F(Extractor, RemoteTextureFollowsTheAnnouncedSizeAndSizeChecked) {
 }
 
 } // namespace
+
+// An area cut short under its mapping (another program, a simulator that restarts) loses the pages a reader
+// would fault on: it is read as not open, and mapped again once it is whole.
+TEST_F(ExtractorTexture, AreasTruncatedUnderTheExtractorAreNotOpen) {
+    enterCockpit(false);
+    ASSERT_TRUE(extractor.updateLocalTexture());
+    ASSERT_NE(extractor.area1View(), nullptr);
+    for (const char* name : {simFlightDataName, simTextureName}) {
+        const int fd = ::shm_open(("/" + std::string(name)).c_str(), O_RDWR, 0);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::ftruncate(fd, 0), 0) << name;
+        ::close(fd);
+    }
+    EXPECT_EQ(extractor.area1View(), nullptr);
+    EXPECT_FALSE(extractor.updateLocalTexture());
+    EXPECT_EQ(extractor.open(), 2);
+
+    // The double makes whole areas again under the same names.
+    std::string error;
+    areas.close();
+    ASSERT_TRUE(areas.create(256, false, error)) << error;
+    areas.paintTexture(3, SimFlightData{});
+    EXPECT_EQ(extractor.open(), 1);
+    EXPECT_NE(extractor.area1View(), nullptr);
+    EXPECT_TRUE(extractor.updateLocalTexture());
+    EXPECT_TRUE(textureShows(areas.texturePixels()));
+}
