@@ -583,8 +583,18 @@ void GuiGauge::drawPreview(sf::RenderTarget& target, std::string windowName, boo
             frame.setScale(w.x / 250 / 2.85f, w.y / 250 / 2.85f);
             frame.setPosition(getPosition() - sf::Vector2f(w.x * 195 / 1024, w.y * 180 / 1024));
         } else if (name == "ATD (fictional)") {
+            // where the display client puts it: 2510 and 425 of 2048 design units up and left
             frame.setScale(w.x / 250 * 0.6f, w.y / 250 * 0.6f);
             frame.setPosition(getPosition() - sf::Vector2f(w.x * 2510 / 2048, w.y * 425 / 2048));
+        } else if (id == "MPCD") {
+            frame.setScale(w.x / 512, w.y / 512);
+            frame.setPosition(getPosition() - sf::Vector2f(w.x * 73 / 512, w.y * 83 / 512));
+        } else if (const std::optional<GaugeBezel> framed = definition.readBezel(layoutType())) {
+            // a framed display: the frame's display area, at pos in design units, lies on the gauge
+            const std::optional<sf::Vector2i> design = definition.readDefaultSize(layoutType());
+            const sf::Vector2f scale = design ? sf::Vector2f(w.x / design->x, w.y / design->y) : sf::Vector2f(1, 1);
+            frame.setScale(scale);
+            frame.setPosition(getPosition() - sf::Vector2f(framed->pos.x * scale.x, framed->pos.y * scale.y));
         } else {
             drawn = false;
         }
