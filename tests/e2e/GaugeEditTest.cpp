@@ -151,11 +151,23 @@ TEST_F(GaugeEdit, TheClientDrawsTheGaugeWhereTheFormPutIt) {
     EXPECT_LE(fromMask.bounds.bottom, 260);
     EXPECT_EQ(mask.getPixel(220, 160), sf::Color::Black);
     EXPECT_EQ(mask.getPixel(60, 160).a, 0);
+    // the face's counter windows, where the client draws its drums, belong to the gauge
+    for (unsigned y = 100; y < 220; ++y) {
+        for (unsigned x = 160; x < 280; ++x) {
+            ASSERT_EQ(mask.getPixel(x, y), sf::Color::Black) << x << "," << y;
+        }
+    }
 
     // The altimeter is drawn there: its face differs from the window's background colour.
     std::optional<sf::Image> shot;
     ASSERT_TRUE(waitFor([&] { return (shot = capture(handle, 0, 0, 400, 300)).has_value(); }, 10s));
     EXPECT_FALSE(near(shot->getPixel(220, 100), maskedBackground, 8)) << "the dial's face";
+    // While the client runs, the Client tab is shown under a cover and its sub-tabs cannot be switched.
+    onTabSelected("Client");
+    ASSERT_NE(uiContext->get<QWidget>("OVERLAY"), nullptr);
+    EXPECT_FALSE(uiContext->getTopLevel<QTabBar>("MAIN_TABS")->isEnabled());
+    EXPECT_EQ(uiContext->get<QWidget>("OVERLAY")->size(), QSize(640, 528));
+
     if (HasFailure()) {
         saveForInspection(*shot, "GaugeEdit-window");
         saveForInspection(mask, "GaugeEdit-mask");

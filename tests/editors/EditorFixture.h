@@ -29,7 +29,7 @@ namespace editortest {
 
 // Altimeter: one type with a round picture; HSI: two types and a bezel of the electronic one; Hydraulic
 // pressure: the two-section gauge; ELEC panel: a split part; VVI: a definition without Gauge; AOA: a class
-// this build lacks; Fuel flow: three types, one drawn as a disc.
+// this build lacks; Fuel flow: three types, one drawn as a disc; Third MFD: no definition.
 inline const char* editorList = R"(<?xml version="1.0"?>
 <guigauges>
   <guigauge class="GuiGauge" section="Flight instruments" name="Altimeter"/>
@@ -39,6 +39,7 @@ inline const char* editorList = R"(<?xml version="1.0"?>
   <guigauge class="GuiGauge" section="Engine" name="Fuel flow"><back color="255,128,0">full</back></guigauge>
   <guigauge class="GuiGauge" section="Lights" name="ELEC panel"/>
   <guigauge class="GuiGauge" section="Others" name="VVI"><bezel/></guigauge>
+  <guigauge class="GuiGauge" section="MFD &amp; HUD" name="Third MFD"/>
 </guigauges>)";
 
 inline const char* layout = R"(<WINDOWS>
@@ -100,7 +101,8 @@ protected:
         layoutDocument.clear();
     }
 
-    // A 40 x 40 disc of radius 20 on a transparent square, and an opaque white square.
+    // A 40 x 40 disc of radius 20 with a see-through window of radius 4 in its middle, on a transparent
+    // square, and an opaque grey square.
     void writePictures() {
         sf::Image round;
         round.create(40, 40, sf::Color::Transparent);
@@ -108,7 +110,7 @@ protected:
             for (unsigned x = 0; x < 40; ++x) {
                 const float dx = x + 0.5f - 20;
                 const float dy = y + 0.5f - 20;
-                if (dx * dx + dy * dy <= 400) {
+                if (dx * dx + dy * dy <= 400 && dx * dx + dy * dy > 16) {
                     round.setPixel(x, y, sf::Color(30, 30, 30, 255));
                 }
             }

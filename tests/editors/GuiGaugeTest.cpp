@@ -35,7 +35,7 @@ TEST_F(Editors, TheListMakesTheEditorsOfKnownClassesInFileOrder) {
         names.push_back(made->getName());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Altimeter", "HSI", "Hydraulic pressure", "Fuel flow", "ELEC panel",
-                                               "VVI"}));
+                                               "VVI", "Third MFD"}));
     uiContext->createGuiGauges();
     EXPECT_EQ(uiContext->getGuiGauges().size(), names.size()) << "a rebuild replaces the editors";
     EXPECT_EQ(editor("ELEC panel")->getGaugeId(), "ELEC");
@@ -43,6 +43,7 @@ TEST_F(Editors, TheListMakesTheEditorsOfKnownClassesInFileOrder) {
     EXPECT_EQ(GuiGauge::gaugeIdOf("EPU"), "EPULIGHT");
     EXPECT_EQ(GuiGauge::gaugeIdOf("Epu fuel"), "EPUFUEL");
     EXPECT_EQ(GuiGauge::gaugeIdOf("HUD"), "HUD");
+    EXPECT_NE(folder.read("logs/log.txt").find("Unable to load Third MFD xml file."), std::string::npos);
 }
 
 TEST_F(Editors, RowGeometryFollowsTheTypesAndTheBezel) {
@@ -256,8 +257,11 @@ TEST_F(Previews, DrawnPixelsAreThoseOfTheGaugesForm) {
         sf::Color insideColour;
     } cases[] = {
         // a round picture covers a disc: its rectangle's corner stays untouched
-        {"ALT", "Altimeter", "<posx>10</posx><posy>10</posy><width>100</width><height>100</height>", {60, 60},
+        {"ALT", "Altimeter", "<posx>10</posx><posy>10</posy><width>100</width><height>100</height>", {60, 30},
          {12, 12}, sf::Color(30, 30, 30)},
+        // the window the face encloses is where the gauge draws behind it: covered, in black
+        {"ALT", "Altimeter", "<posx>10</posx><posy>10</posy><width>100</width><height>100</height>", {60, 60},
+         {12, 12}, sf::Color::Black},
         // "full" background: the colour alone, over the whole rectangle
         {"FUELFLOW", "Fuel flow", "<posx>0</posx><posy>0</posy><width>100</width><height>50</height>", {99, 49},
          {100, 50}, sf::Color(255, 128, 0)},

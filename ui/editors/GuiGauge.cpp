@@ -421,6 +421,62 @@ sf::Color backColourOf(const std::string& text) {
     return {component(0), component(1), component(2), 255};
 }
 
+// The display client draws behind the see-through windows of a gauge's face (counter drums, the attitude
+// sphere), so a fully transparent area that the face encloses is part of the gauge: it becomes opaque black.
+// Only what is reachable from the picture's edge through fully transparent pixels stays transparent.
+void fillEnclosedTransparency(sf::Texture& picture) {
+    const sf::Vector2u size = picture.getSize();
+    if (size.x == 0 || size.y == 0) {
+        return;
+    }
+    sf::Image image = picture.copyToImage();
+    std::vector<bool> outside(std::size_t(size.x) * size.y, false);
+    std::vector<sf::Vector2u> pending;
+    const auto reach = [&](unsigned x, unsigned y) {
+        const std::size_t at = std::size_t(y) * size.x + x;
+        if (!outside[at] && image.getPixel(x, y).a == 0) {
+            outside[at] = true;
+            pending.push_back({x, y});
+        }
+    };
+    for (unsigned x = 0; x < size.x; ++x) {
+        reach(x, 0);
+        reach(x, size.y - 1);
+    }
+    for (unsigned y = 0; y < size.y; ++y) {
+        reach(0, y);
+        reach(size.x - 1, y);
+    }
+    while (!pending.empty()) {
+        const sf::Vector2u p = pending.back();
+        pending.pop_back();
+        if (p.x > 0) {
+            reach(p.x - 1, p.y);
+        }
+        if (p.x + 1 < size.x) {
+            reach(p.x + 1, p.y);
+        }
+        if (p.y > 0) {
+            reach(p.x, p.y - 1);
+        }
+        if (p.y + 1 < size.y) {
+            reach(p.x, p.y + 1);
+        }
+    }
+    bool changed = false;
+    for (unsigned y = 0; y < size.y; ++y) {
+        for (unsigned x = 0; x < size.x; ++x) {
+            if (image.getPixel(x, y).a == 0 && !outside[std::size_t(y) * size.x + x]) {
+                image.setPixel(x, y, sf::Color::Black);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        picture.update(image);
+    }
+}
+
 } // namespace
 
 bool GuiGauge::loadPreview(std::string windowName) {
@@ -441,6 +497,7 @@ bool GuiGauge::loadPreview(std::string windowName) {
         next->zIndex = z.empty() ? 999 : std::atoi(z.c_str());
     }
     next->image = getEditorPicture();
+    fillEnclosedTransparency(next->image);
     const std::string bezelPicture = ui.getGuiGaugeText(name, "bezel");
     if (bezelPicture != missingText && layoutDocument.getValue(id, "bezel") == "true") {
         bezel.loadFromFile(TextureRegistry::picturePath("gauges/" + bezelPicture));
