@@ -53,9 +53,11 @@ protected:
         ASSERT_TRUE(inputDisplay);
         uiTestApp();
         for (const char* data : {"gauges", "shaders", "fonts", "images"}) {
-            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data), fs::copy_options::recursive);
+            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data),
+                     fs::copy_options::recursive);
         }
-        fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/conf/guigauges.xml", folder.file("conf/guigauges.xml"));
+        fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/conf/guigauges.xml",
+                      folder.file("conf/guigauges.xml"));
         std::string configuration = fileText(KIVO_TEST_FIXTURES "/conf/KIVO64.xml");
         configuration.replace(configuration.find("e2e.xml"), 7, "edit.xml");
         folder.write("conf/KIVO64.xml", configuration);
@@ -100,8 +102,8 @@ protected:
     TempProgramFolder folder;
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    SimDoubleProcess simulator{{"--prefix", prefix.path(), "--rate", "60", "--scenario",
-                                KIVO_TEST_FIXTURES "/steady.txt"}};
+    SimDoubleProcess simulator{
+        {"--prefix", prefix.path(), "--rate", "60", "--scenario", KIVO_TEST_FIXTURES "/steady.txt"}};
     MessageRecorder boxes;
     std::string previousFalconFolder = falconFolder();
     std::unique_ptr<QWidget> window;
@@ -130,7 +132,8 @@ TEST_F(GaugeEdit, TheClientDrawsTheGaugeWhereTheFormPutIt) {
 
     client.start();
     ASSERT_TRUE(client.isRunning());
-    ASSERT_TRUE(waitFor([&] { return client.getStatus() == ClientRunningLocal && flightData.dataValid; }, 20s))
+    ASSERT_TRUE(
+        waitFor([&] { return client.getStatus() == ClientRunningLocal && flightData.dataValid; }, 20s))
         << "status " << client.getStatus();
     const std::uint64_t firstFrames = client.framesDrawn();
     ASSERT_TRUE(waitFor([&] { return client.framesDrawn() >= firstFrames + 5; }, 10s));

@@ -28,8 +28,9 @@
 namespace editortest {
 
 // Altimeter: one type with a round picture; HSI: two types and a bezel of the electronic one; Hydraulic
-// pressure: the two-section gauge; ELEC panel: a split part; VVI: a definition without Gauge; AOA: a class
-// this build lacks; Fuel flow: three types, one drawn as a disc; Third MFD: no definition.
+// pressure: the two-section gauge; ELEC panel: a split part; VVI: a definition without Gauge, and a
+// background colour of one part; AOA: a class this build lacks; Fuel flow: three types, one drawn as a disc;
+// Third MFD: no definition.
 inline const char* editorList = R"(<?xml version="1.0"?>
 <guigauges>
   <guigauge class="GuiGauge" section="Flight instruments" name="Altimeter"/>
@@ -38,7 +39,7 @@ inline const char* editorList = R"(<?xml version="1.0"?>
   <guigauge class="GuiGauge" section="Engine" name="Hydraulic pressure"/>
   <guigauge class="GuiGauge" section="Engine" name="Fuel flow"><back color="255,128,0">full</back></guigauge>
   <guigauge class="GuiGauge" section="Lights" name="ELEC panel"/>
-  <guigauge class="GuiGauge" section="Others" name="VVI"><bezel/></guigauge>
+  <guigauge class="GuiGauge" section="Others" name="VVI"><bezel/><back color="9">full</back></guigauge>
   <guigauge class="GuiGauge" section="MFD &amp; HUD" name="Third MFD"/>
 </guigauges>)";
 
@@ -71,7 +72,8 @@ protected:
         folder.write("gauges/HSI.xml", R"(<Gauge>
             <type name="default"><uiimage coords="0,0,40,40">gauges/square.png</uiimage><defaultsize>512,512</defaultsize></type>
             <type name="electronic"><uiimage>gauges/square.png</uiimage><defaultsize>1024,1024</defaultsize></type></Gauge>)");
-        folder.write("gauges/HYDPRESSA.xml", R"(<Gauge><type name="default"><defaultsize>200,200</defaultsize></type></Gauge>)");
+        folder.write("gauges/HYDPRESSA.xml",
+                     R"(<Gauge><type name="default"><defaultsize>200,200</defaultsize></type></Gauge>)");
         folder.write("gauges/FUELFLOW.xml", R"(<Gauge>
             <type name="default"><uiimage>gauges/square.png</uiimage><defaultsize>145,126</defaultsize></type>
             <type name="digital"><defaultsize>150,40</defaultsize></type>
@@ -79,7 +81,8 @@ protected:
         folder.write("gauges/ELEC.xml", R"(<Gauge><type name="ge"><uiimage>gauges/square.png</uiimage>
             <defaultsize>208,452</defaultsize><split><defaultsize>99,96</defaultsize></split></type>
             <type name="pw"><defaultsize>208,452</defaultsize></type></Gauge>)");
-        folder.write("gauges/VVI.xml", R"(<Other><type name="default"><defaultsize>10,10</defaultsize></type></Other>)");
+        folder.write("gauges/VVI.xml",
+                     R"(<Other><type name="default"><defaultsize>10,10</defaultsize></type></Other>)");
         folder.write("layouts/my.layout.xml", layout);
         writePictures();
         {

@@ -124,8 +124,8 @@ void PanelClient::buildGaugesTab() {
         }
     });
 
-    QObject::connect(uiContext->createButton(mainPanel, "Apply", "btnApply", 520, 480),
-                     &QPushButton::pressed, [] {
+    QObject::connect(uiContext->createButton(mainPanel, "Apply", "btnApply", 520, 480), &QPushButton::pressed,
+                     [] {
                          if (PanelClient* panel = clientPanel()) {
                              panel->applyGauges();
                          }
