@@ -66,6 +66,8 @@ protected:
     }
 
     void SetUp() override {
+        // the editors hold textures, which need a graphics context
+        ASSERT_TRUE(ensureDisplay());
         folder.write("conf/guigauges.xml", editorList);
         folder.write("gauges/ALT.xml", R"(<Gauge><type name="default">
             <uiimage>gauges/round.png</uiimage><defaultsize>300.9,250</defaultsize></type></Gauge>)");

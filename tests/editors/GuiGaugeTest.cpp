@@ -15,7 +15,7 @@ using editortest::EditorTest;
 class Editors : public EditorTest {
 protected:
     void SetUp() override {
-        EditorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
         uiContext->createGuiGauges();
         rows = uiContext->createPanel(find("MAIN_PANEL"), "GAUGE_PANEL", 0, 0, 575, 2000);
     }
@@ -194,10 +194,6 @@ TEST_F(Editors, SaveWritesOrRefusesTheSection) {
 
 class Previews : public Editors {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(ensureDisplay());
-        Editors::SetUp();
-    }
     sf::Image draw(const std::string& window) {
         sf::RenderTexture canvas;
         EXPECT_TRUE(canvas.create(300, 200));

@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 class GaugesTab : public EditorTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ensureDisplay());
-        EditorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
         folder.write("conf/KIVO64.xml", "<APPS><Client><layout>my.layout.xml</layout></Client></APPS>");
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
         PanelClient::registerClientTab();

@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 class WindowMasks : public EditorTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ensureDisplay());
-        EditorTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EditorTest::SetUp());
         uiContext->createGuiGauges();
         overlayMasked = false;
     }
