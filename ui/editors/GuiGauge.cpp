@@ -649,8 +649,9 @@ void GuiGauge::drawPreview(sf::RenderTarget& target, std::string windowName, boo
             frame.setScale(w.x / 250 * 0.6f, w.y / 250 * 0.6f);
             frame.setPosition(getPosition() - sf::Vector2f(w.x * 2510 / 2048, w.y * 425 / 2048));
         } else if (id == "MPCD") {
-            frame.setScale(w.x / 512, w.y / 512);
-            frame.setPosition(getPosition() - sf::Vector2f(w.x * 73 / 512, w.y * 83 / 512));
+            // its glass is 436 design units square, laid at (73, 83) in the frame
+            frame.setScale(w.x / 436, w.y / 436);
+            frame.setPosition(getPosition() - sf::Vector2f(w.x * 73 / 436, w.y * 83 / 436));
         } else if (const std::optional<GaugeBezel> framed = definition.readBezel(layoutType())) {
             // a framed display: the frame's display area, at pos in design units, lies on the gauge
             const std::optional<sf::Vector2i> design = definition.readDefaultSize(layoutType());
