@@ -127,10 +127,6 @@ bool isChecked(const std::string& name) {
     return box && box->isChecked();
 }
 
-sf::Vector2f truncated(sf::Vector2f v) {
-    return {static_cast<float>(static_cast<int>(v.x)), static_cast<float>(static_cast<int>(v.y))};
-}
-
 } // namespace
 
 GuiGauge::GuiGauge(std::string displayName, std::string category)
@@ -685,12 +681,14 @@ void GuiGauge::drawSelection(sf::RenderTarget& target, std::string windowName) {
     target.draw(r);
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, 16, sf::Color::Green);
-    const sf::Vector2f at = truncated(preview->position);
-    const sf::Vector2f size = truncated(preview->size);
-    text.drawInBox(target, "(" + std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ")",
-                   preview->position - sf::Vector2f(0, 20), preview->size);
-    text.drawInBox(target, "[" + std::to_string(int(size.x)) + ", " + std::to_string(int(size.y)) + "]",
-                   preview->position + sf::Vector2f(0, 20), preview->size);
+    // the numbers truncated, as the section stores them
+    const auto pair = [](sf::Vector2f v) {
+        return std::to_string(static_cast<int>(v.x)) + ", " + std::to_string(static_cast<int>(v.y));
+    };
+    text.drawInBox(target, "(" + pair(preview->position) + ")", preview->position - sf::Vector2f(0, 20),
+                   preview->size);
+    text.drawInBox(target, "[" + pair(preview->size) + "]", preview->position + sf::Vector2f(0, 20),
+                   preview->size);
 }
 
 bool GuiGauge::hitTest(sf::Vector2i pointer, std::string windowName) {
