@@ -140,4 +140,55 @@ TEST_F(GaugeDefinitionFile, DefaultSizeIsTwoPositiveNumbers) {
     EXPECT_EQ(definition.readDefaultSize(nullptr), std::nullopt);
 }
 
+TEST_F(GaugeDefinitionFile, TypeNamesSplitPartsAndEditorPictures) {
+    folder.write("gauges/ELEC.xml", R"(<Gauge>
+      <type name="ge"><uiimage coords="0,0,100,50">gauges/elec.png</uiimage>
+        <split><uiimage coords="110,0,99,96">gauges/lamp.png</uiimage><defaultsize>99,96</defaultsize></split>
+      </type>
+      <type><uiimage>gauges/whole.png</uiimage></type>
+      <type name="short"><uiimage coords="1,2,3">gauges/short.png</uiimage></type>
+      <type name="flat"><uiimage coords="0,0,0,20">gauges/flat.png</uiimage></type>
+      <type name="bare"/>
+    </Gauge>)");
+    GaugeDefinition definition;
+    ASSERT_TRUE(definition.load("ELEC"));
+    EXPECT_EQ(definition.typeNames(), (std::vector<std::string>{"ge", "", "short", "flat", "bare"}));
+
+    const struct {
+        const char* type;
+        bool split;
+        const char* path; // "" for no picture
+        std::optional<sf::IntRect> coords;
+    } cases[] = {
+        {"ge", false, "gauges/elec.png", sf::IntRect(0, 0, 100, 50)},
+        {"ge", true, "gauges/lamp.png", sf::IntRect(110, 0, 99, 96)},
+        // coords that are not a usable rectangle show the whole picture
+        {"short", false, "gauges/short.png", std::nullopt},
+        {"flat", false, "gauges/flat.png", std::nullopt},
+        {"bare", false, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.split ? " split" : ""));
+        const tinyxml2::XMLElement* type = definition.findType(c.type);
+        ASSERT_NE(type, nullptr);
+        const tinyxml2::XMLElement* part = c.split ? definition.splitPart(type) : type;
+        ASSERT_NE(part, nullptr);
+        const std::optional<GaugeEditorPicture> picture = definition.readEditorPicture(part);
+        ASSERT_EQ(picture.has_value(), *c.path != 0);
+        if (picture) {
+            EXPECT_EQ(picture->path, c.path);
+            EXPECT_EQ(picture->coords, c.coords);
+        }
+    }
+    EXPECT_EQ(definition.readDefaultSize(definition.splitPart(definition.findType("ge"))),
+              sf::Vector2i(99, 96));
+    EXPECT_EQ(definition.splitPart(definition.findType("bare")), nullptr);
+
+    folder.write("gauges/NOGAUGE.xml", "<Other><type name=\"default\"/></Other>");
+    ASSERT_TRUE(definition.load("NOGAUGE"));
+    EXPECT_TRUE(definition.typeNames().empty());
+    EXPECT_EQ(definition.findType(), nullptr);
+    EXPECT_FALSE(definition.readEditorPicture(nullptr));
+}
+
 } // namespace

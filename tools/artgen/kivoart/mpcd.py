@@ -155,3 +155,40 @@ def mpcd_adi_ball(ctx):
             ctx.scale(0.5, 1)
             text(ctx, str(abs(degrees)), 0, 0, 14, ink)
             ctx.restore()
+
+
+@picture("images/mpcd.png", DISPLAY, DISPLAY)
+def mpcd_editor(ctx):
+    """436 x 436: the MPCD's glass as the layout editor shows it: its own ADI page lit green on black, the
+    ball's rim and horizon, the bank scale, the readout boxes and the legends of the page keys."""
+    colour(ctx, (0, 0, 0))
+    ctx.rectangle(0, 0, DISPLAY, DISPLAY)
+    ctx.fill()
+    green = (0.33, 1.0, 0.47)
+    cx, cy = BALL_CENTRE
+    colour(ctx, green)
+    ctx.set_line_width(2)
+    ctx.arc(cx, cy, BALL_RADIUS + 2, 0, 2 * math.pi)
+    ctx.stroke()
+    bank_scale(ctx, cx, cy, BALL_RADIUS + 22, 10, width=2.5, c=green)
+    ctx.set_line_width(3)
+    ctx.move_to(cx - BALL_RADIUS, cy)
+    ctx.line_to(cx + BALL_RADIUS, cy)
+    ctx.stroke()
+    ctx.set_line_width(2)
+    for pitch in (-20, -10, 10, 20):
+        y = cy - pitch * 4
+        half = 40 if pitch % 20 else 60
+        ctx.move_to(cx - half, y)
+        ctx.line_to(cx + half, y)
+        ctx.stroke()
+        text(ctx, str(abs(pitch)), cx + half + 16, y, 12, green)
+    for rect in ((24, 20, 64, 38), (324, 20, 92, 38)):
+        rounded_rect(ctx, rect, 3)
+        ctx.stroke()
+    text(ctx, "325", 56, 39, 20, green)
+    text(ctx, "12500", 370, 39, 20, green)
+    text(ctx, "KIAS", 56, 70, 11, green)
+    text(ctx, "A/P", 402, 190, 12, green)
+    text(ctx, "MENU", 218, 420, 12, green)
+    text(ctx, "HSI", 34, 250, 12, green)
