@@ -18,6 +18,7 @@
 #include "ui/PanelRun.h"
 #include "ui/PanelServer.h"
 #include "ui/UIWindow.h"
+#include "ui/layout/PanelClient.h"
 
 #include <QApplication>
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     CommandTable::registerGaugeCommands();
     PanelRun::registerRunTab();
     PanelServer::registerServerTab();
+    PanelClient::registerClientTab();
     PanelGlobals::registerGlobalsTab();
     PanelInfo::registerInfoTab();
     PanelCallbacks::registerCallbacksTab();

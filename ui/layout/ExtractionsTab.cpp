@@ -1,0 +1,4 @@
+#include "ui/layout/PanelClient.h"
+
+// The Extractions page: empty until its widgets are built.
+void PanelClient::buildExtractionsTab() {}
