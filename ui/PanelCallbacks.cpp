@@ -615,6 +615,8 @@ void PanelCallbacks::captureButton() {
     setBoxText("txtCallbackButton", number);
 }
 
+std::string PanelCallbacks::runKeyCapture() { return keyCapture()(); }
+
 void PanelCallbacks::setCaptures(KeyCapture key, ButtonCapture button) {
     keyCapture() = key ? std::move(key) : [] { return captureKeyCombo(); };
     buttonCapture() = button ? std::move(button) : [] { return captureDeviceButton(); };
