@@ -53,6 +53,44 @@ const tinyxml2::XMLElement* GaugeDefinition::findType(const std::string& typeNam
     return findGaugeTypeElement(document, gaugeName, typeName);
 }
 
+std::vector<std::string> GaugeDefinition::typeNames() const {
+    std::vector<std::string> names;
+    if (!document.loaded()) {
+        return names;
+    }
+    const tinyxml2::XMLElement* gauge = firstChildElement(&document, "Gauge");
+    for (const tinyxml2::XMLElement* type = firstChildElement(gauge, "type"); type;
+         type = type->NextSiblingElement()) {
+        names.push_back(getAttribute(type, "name"));
+    }
+    return names;
+}
+
+const tinyxml2::XMLElement* GaugeDefinition::splitPart(const tinyxml2::XMLElement* type) const {
+    return firstChildElement(type, "split");
+}
+
+std::optional<GaugeEditorPicture> GaugeDefinition::readEditorPicture(const tinyxml2::XMLElement* type) const {
+    const tinyxml2::XMLElement* picture = firstChildElement(type, "uiimage");
+    if (!picture) {
+        return std::nullopt;
+    }
+    GaugeEditorPicture result;
+    result.path = elementText(picture);
+    const std::string coords = getAttribute(picture, "coords");
+    int values[4];
+    if (coords.empty()) {
+        return result;
+    }
+    if (readCoordinates(coords, 4, values) && values[2] > 0 && values[3] > 0) {
+        result.coords = sf::IntRect(values[0], values[1], values[2], values[3]);
+    } else {
+        writeLog(LogGeneral, gaugeName + " xml file: uiimage coords \"" + coords +
+                                 "\" are not four coordinates in range; the whole picture used.");
+    }
+    return result;
+}
+
 std::vector<GaugeButton> GaugeDefinition::readButtons(const tinyxml2::XMLElement* type,
                                                       sf::IntRect fullRect) const {
     std::vector<GaugeButton> buttons;

@@ -18,6 +18,13 @@ struct GaugeBezel {
     sf::Vector2i pos;
 };
 
+// Where a type's editor picture lies: a file relative to the program folder and the part of it that shows the
+// gauge, none for the whole picture.
+struct GaugeEditorPicture {
+    std::string path;
+    std::optional<sf::IntRect> coords;
+};
+
 // A gauge definition file <programFolder>/gauges/<NAME>.xml: the gauge's types with their clickable regions,
 // editor pictures, default sizes, bezels and split parts. Only read.
 class GaugeDefinition {
@@ -26,6 +33,10 @@ public:
     bool load(const std::string& gaugeName);
     // Loads a definition file by its path for the gauge gaugeName.
     bool loadFile(const std::string& path, const std::string& gaugeName);
+    // Whether the last load succeeded.
+    bool loaded() const { return document.loaded(); }
+    // The name attributes of every type in file order ("" for a type without one); empty without `Gauge`.
+    std::vector<std::string> typeNames() const;
     // The type element for typeName (empty: the gauge's layout type); null when none matches.
     const tinyxml2::XMLElement* findType(const std::string& typeName = "") const;
     // The clickable regions of type in file order. "full" takes fullRect and ends the list; a region whose
@@ -33,6 +44,12 @@ public:
     std::vector<GaugeButton> readButtons(const tinyxml2::XMLElement* type, sf::IntRect fullRect) const;
     // The bezel of type; none when type is null or has no bezel. A missing or malformed pos gives (0, 0).
     std::optional<GaugeBezel> readBezel(const tinyxml2::XMLElement* type) const;
+    // The split part of type, whose picture and default size replace the type's own while the layout cuts
+    // the gauge into pieces; null when type is null or has none.
+    const tinyxml2::XMLElement* splitPart(const tinyxml2::XMLElement* type) const;
+    // The editor picture of type (or of its split part); none when type is null or has no uiimage. Coords
+    // that are not four numbers with a size above 0 give the whole picture, and are logged.
+    std::optional<GaugeEditorPicture> readEditorPicture(const tinyxml2::XMLElement* type) const;
     // The design size of type ("width,height", both above 0); none when it is missing or malformed.
     std::optional<sf::Vector2i> readDefaultSize(const tinyxml2::XMLElement* type) const;
 

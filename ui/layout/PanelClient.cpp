@@ -5,6 +5,7 @@
 #include "ui/ConfigurationFile.h"
 #include "ui/KivoUI.h"
 #include "ui/UIWindow.h"
+#include "ui/editors/GuiGauge.h"
 #include "ui/layout/ClientState.h"
 
 #include <QSignalBlocker>
@@ -72,6 +73,7 @@ PanelClient::PanelClient() {
 }
 
 void PanelClient::registerClientTab() {
+    registerGuiGauges();
     registerPanel("Client", [] { return std::make_unique<PanelClient>(); });
 }
 
