@@ -5,6 +5,7 @@
 
 #include "foundation/ConfigDocument.h"
 #include "platform/MessageBox.h"
+#include "runtime/GaugeButton.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FalconInstall.h"
 #include "ui/KivoUI.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -22,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -169,6 +172,50 @@ TEST_F(WindowsTab, AWindowMadeInTheFormOpensWhereItWasPut) {
     EXPECT_EQ(panel->background, sf::Color::Green);
     EXPECT_TRUE(panel->hasTitleBar());
     client.stop();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowsTab, ExtractionsApplyRefusesUnusableNumbersAndWritesTheSource) {
+    MessageRecorder messages(platform::AnswerOk);
+    uiContext->getTopLevel<QTabBar>("MAIN_TABS")->setCurrentIndex(0);
+    ASSERT_TRUE(uiContext->get<QRadioButton>("radNetworked")->isChecked()) << "no simulator: network only";
+    EXPECT_FALSE(uiContext->get<QRadioButton>("radLocal")->isEnabled());
+    EXPECT_TRUE(box("txtServerIP")->isEnabled());
+    const std::string before = folder.read("conf/KIVO64.xml");
+    for (const auto& [refresh, port] : {std::pair{"0", "53000"}, std::pair{"", "53000"}, std::pair{"30", "70000"},
+                                        std::pair{"30", "0"}}) {
+        type("txtRefresh", refresh);
+        type("txtServerPort", port);
+        press("btnApply");
+        EXPECT_EQ(folder.read("conf/KIVO64.xml"), before) << refresh << " " << port;
+    }
+    ASSERT_EQ(messages.boxes().size(), 4u);
+    EXPECT_EQ(messages.boxes()[0].text, "The refresh rate must be a number from 1 to 1000.");
+    EXPECT_EQ(messages.boxes()[3].text, "The server port must be a number from 1 to 65535.");
+
+    type("txtServerIP", "10.1.2.3");
+    type("txtServerPort", "54001");
+    press("btnApply");
+    const std::string after = folder.read("conf/KIVO64.xml");
+    EXPECT_NE(after.find("<server port=\"54001\" sync=\"false\">10.1.2.3</server>"), std::string::npos) << after;
+    EXPECT_NE(after.find("runserver=\"false\""), std::string::npos);
+}
+
+TEST_F(WindowsTab, MiscApplyReachesARunningClientsTouchScreenAtOnce) {
+    uiContext->getTopLevel<QTabBar>("MAIN_TABS")->setCurrentIndex(3);
+    EXPECT_EQ(uiContext->get<QLabel>("lblLayoutFile")->text(), "cockpit.xml");
+    useTouchScreen = false;
+    check("chkTouchScreen")->click();
+    EXPECT_FALSE(useTouchScreen) << "only Apply changes it";
+    press("btnApply");
+    EXPECT_TRUE(useTouchScreen);
+    const std::string after = folder.read("conf/KIVO64.xml");
+    EXPECT_NE(after.find("<useTouchScreen>true</useTouchScreen>"), std::string::npos) << after;
+    EXPECT_EQ(after.find("smoothtextures"), std::string::npos) << "a missing smoothtextures is not made";
+    useTouchScreen = false;
 }
 
 } // namespace

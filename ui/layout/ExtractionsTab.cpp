@@ -39,12 +39,6 @@ bool isNumberUpTo(const std::string& text, int highest) {
            value <= highest;
 }
 
-template <typename F> void onClientTab(F handler) {
-    if (auto* panel = dynamic_cast<PanelClient*>(currentPanel)) {
-        handler(*panel);
-    }
-}
-
 bool hasSimulator() { return !falconFolder().empty(); }
 
 } // namespace
@@ -73,12 +67,12 @@ void PanelClient::buildExtractionsTab() {
     uiContext->createRadioButton(panel, "Get data from Falcon BMS", "radLocal", false, 20, 250);
     auto* hook = uiContext->createCheckBox(panel, "Use Direct3D hook", "chkHook", config::clientTextureHook(), 70, 280);
     uiContext->createCheckBox(panel, "Also run server", "chkAlsoServer", config::clientRunServer(), 70, 310);
+    // The page is built while this panel is being made, before it becomes the current one, and the steps
+    // below run these handlers; the page's widgets go with the panel, so they may hold it.
     QObject::connect(uiContext->createButton(panel, "Apply", "btnApply", 520, 480), &QPushButton::pressed, panel,
-                     [] { onClientTab([](PanelClient& client) { client.applyExtractions(); }); });
-    QObject::connect(networked, &QRadioButton::toggled, panel,
-                     [](bool on) { onClientTab([on](PanelClient& client) { client.onNetworkedChanged(on); }); });
-    QObject::connect(hook, &QCheckBox::toggled, panel,
-                     [](bool on) { onClientTab([on](PanelClient& client) { client.onHookChanged(on); }); });
+                     [this] { applyExtractions(); });
+    QObject::connect(networked, &QRadioButton::toggled, panel, [this](bool on) { onNetworkedChanged(on); });
+    QObject::connect(hook, &QCheckBox::toggled, panel, [this](bool on) { onHookChanged(on); });
 
     if (server == "local") {
         setChecked("radLocal", true);
