@@ -25,7 +25,9 @@ int placed(const std::string& text) {
     return value == minimisedPosition ? 0 : value;
 }
 
-const char* boolTextOf(const std::string& text) { return text == "true" ? "true" : "false"; }
+const char* boolTextOf(const std::string& text) {
+    return text == "true" ? "true" : "false";
+}
 
 void appendChild(tinyxml2::XMLDocument& document, XMLElement* parent, const char* name,
                  const std::string& text) {
@@ -39,7 +41,9 @@ std::array<std::pair<const char*, const std::string*>, 3> keyTexts(const WindowE
     return {{{"showkey", &entry.showkey}, {"hidekey", &entry.hidekey}, {"toggle", &entry.toggle}}};
 }
 
-bool isKeySet(const std::string& text) { return !text.empty() && text != missingText; }
+bool isKeySet(const std::string& text) {
+    return !text.empty() && text != missingText;
+}
 
 std::string beforeLastDot(const std::string& name) {
     const std::size_t dot = name.rfind('.');
@@ -48,16 +52,36 @@ std::string beforeLastDot(const std::string& name) {
 
 } // namespace
 
-int WindowEntry::widthValue() const { return integerOf(width); }
-int WindowEntry::heightValue() const { return integerOf(height); }
-int WindowEntry::x() const { return placed(posx); }
-int WindowEntry::y() const { return placed(posy); }
-bool WindowEntry::keepsSystemPlacement() const { return x() == -1 && y() == -1; }
-bool WindowEntry::isFullscreen(int windowCount) const { return fullscreen == "true" && windowCount < 2; }
-bool WindowEntry::hasBorder() const { return border == "true"; }
-bool WindowEntry::isVisible() const { return visible == "true" || visible.empty(); }
-bool WindowEntry::hasAntialias() const { return antialias == "true"; }
-bool WindowEntry::isMasked() const { return background.find('.') != std::string::npos; }
+int WindowEntry::widthValue() const {
+    return integerOf(width);
+}
+int WindowEntry::heightValue() const {
+    return integerOf(height);
+}
+int WindowEntry::x() const {
+    return placed(posx);
+}
+int WindowEntry::y() const {
+    return placed(posy);
+}
+bool WindowEntry::keepsSystemPlacement() const {
+    return x() == -1 && y() == -1;
+}
+bool WindowEntry::isFullscreen(int windowCount) const {
+    return fullscreen == "true" && windowCount < 2;
+}
+bool WindowEntry::hasBorder() const {
+    return border == "true";
+}
+bool WindowEntry::isVisible() const {
+    return visible == "true" || visible.empty();
+}
+bool WindowEntry::hasAntialias() const {
+    return antialias == "true";
+}
+bool WindowEntry::isMasked() const {
+    return background.find('.') != std::string::npos;
+}
 
 sf::Color WindowEntry::backgroundColour() const {
     if (isMasked() || background.size() != 6) {
@@ -120,7 +144,8 @@ XMLElement* findWindowElement(tinyxml2::XMLNode* layout, const std::string& name
     return nullptr;
 }
 
-XMLElement* appendWindowEntry(tinyxml2::XMLDocument& document, XMLElement* windows, const WindowEntry& entry) {
+XMLElement* appendWindowEntry(tinyxml2::XMLDocument& document, XMLElement* windows,
+                              const WindowEntry& entry) {
     XMLElement* window = document.NewElement("WINDOW");
     appendChild(document, window, "name", entry.name);
     appendChild(document, window, "width", entry.width);
@@ -180,7 +205,8 @@ bool isWindowColourText(const std::string& text) {
 }
 
 bool isSafeWindowName(const std::string& name) {
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos) {
         return false;
     }
     for (unsigned char c : name) {
@@ -191,7 +217,9 @@ bool isSafeWindowName(const std::string& name) {
     return true;
 }
 
-std::string layoutBase(const std::string& layoutFileName) { return beforeLastDot(layoutFileName); }
+std::string layoutBase(const std::string& layoutFileName) {
+    return beforeLastDot(layoutFileName);
+}
 
 std::string maskPictureName(const std::string& layoutFileName, const std::string& windowName) {
     return layoutBase(layoutFileName) + "_" + windowName + ".png";

@@ -70,7 +70,8 @@ tinyxml2::XMLElement* appendWindowEntry(tinyxml2::XMLDocument& document, tinyxml
                                         const WindowEntry& entry);
 // Writes an edit over an existing WINDOW: antialias and image are added at its end when missing, a key when
 // its text is not empty; every other child is set only where it exists.
-void storeWindowEntry(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* window, const WindowEntry& entry);
+void storeWindowEntry(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* window,
+                      const WindowEntry& entry);
 
 // Exactly six hexadecimal digits of either case.
 bool isWindowColourText(const std::string& text);

@@ -18,13 +18,16 @@ namespace {
 const std::string smallLayout =
     "<WINDOWS>"
     "<WINDOW><name>KIVO</name><width>800</width><height>600</height><posx>0</posx><posy>0</posy>"
-    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>2f3438</background>"
+    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>2f3438</"
+    "background>"
     "<antialias>false</antialias><image></image></WINDOW>"
     "<WINDOW><name>Left</name><width>300</width><height>200</height><posx>10</posx><posy>20</posy>"
-    "<fullscreen>false</fullscreen><border>false</border><visible>true</visible><background>Left.png</background>"
+    "<fullscreen>false</fullscreen><border>false</border><visible>true</visible><background>Left.png</"
+    "background>"
     "</WINDOW>"
     "<WINDOW><name>Right</name><width>300</width><height>200</height><posx>400</posx><posy>20</posy>"
-    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>112233</background>"
+    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>112233</"
+    "background>"
     "<image></image><antialias>false</antialias><showkey>A</showkey></WINDOW>"
     "</WINDOWS>"
     "<ADI><window>Left</window></ADI><HSI><window>left</window></HSI><RPM><window>Right</window></RPM>"
@@ -169,7 +172,8 @@ TEST_F(WindowEdits, AMaskedRenameMovesTheGaugesBeforeTheMaskIsBuilt) {
     EXPECT_EQ(masksBuilt, std::vector<std::string>({"cockpit.xml:Wing"}));
     EXPECT_EQ(gaugeWindowAtBuild, "Wing");
     EXPECT_EQ(stored("Wing").background, "Wing.png");
-    EXPECT_EQ(getChildText(firstChildElement(&layoutDocument, "HSI"), "window"), "left") << "exact names only";
+    EXPECT_EQ(getChildText(firstChildElement(&layoutDocument, "HSI"), "window"), "left")
+        << "exact names only";
     EXPECT_FALSE(exists("images/cockpit_Left.png"));
     EXPECT_FALSE(exists("images/cockpit_Left.rgn"));
     EXPECT_FALSE(exists("images/cockpit_Wing.rgn")) << "the new name's stale cache goes too";
@@ -217,9 +221,13 @@ TEST_F(WindowEdits, AFailedSaveIsReportedAndTheDocumentFollowsTheFile) {
 }
 
 TEST_F(WindowEdits, LayoutNamesGetTheirExtensionAndStayInsideTheFolder) {
-    const std::map<std::string, std::string> names = {
-        {"cockpit", "cockpit.xml"}, {"cockpit.xml", "cockpit.xml"}, {"", ".xml"}, {"a.b", "a.b.xml"},
-        {"../up", ""},              {"a\\b", ""},                   {"tab\t", ""}};
+    const std::map<std::string, std::string> names = {{"cockpit", "cockpit.xml"},
+                                                      {"cockpit.xml", "cockpit.xml"},
+                                                      {"", ".xml"},
+                                                      {"a.b", "a.b.xml"},
+                                                      {"../up", ""},
+                                                      {"a\\b", ""},
+                                                      {"tab\t", ""}};
     for (const auto& [typed, expected] : names) {
         EXPECT_EQ(layoutFileNameFor(typed), expected) << typed;
     }

@@ -1,5 +1,5 @@
-#include "TempFolder.h"
 #include "RenderBench.h"
+#include "TempFolder.h"
 #include "tests/simlink/SimDoubleFixture.h"
 #include "tests/ui/UiTestApp.h"
 
@@ -31,13 +31,16 @@ namespace {
 const std::string layout =
     "<WINDOWS>"
     "<WINDOW><name>KIVO</name><width>800</width><height>600</height><posx>0</posx><posy>0</posy>"
-    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>2f3438</background>"
+    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>2f3438</"
+    "background>"
     "<antialias>false</antialias><image></image></WINDOW>"
     "<WINDOW><name>Right</name><width>300</width><height>200</height><posx>400</posx><posy>20</posy>"
-    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>112233</background>"
+    "<fullscreen>false</fullscreen><border>true</border><visible>true</visible><background>112233</"
+    "background>"
     "<image>/tmp/back.png</image><antialias>false</antialias></WINDOW>"
     "<WINDOW><name>Left</name><width>300</width><height>200</height><posx>10</posx><posy>20</posy>"
-    "<fullscreen>false</fullscreen><border>false</border><visible>true</visible><background>Left.png</background>"
+    "<fullscreen>false</fullscreen><border>false</border><visible>true</visible><background>Left.png</"
+    "background>"
     "<image>/tmp/over.png</image></WINDOW>"
     "</WINDOWS><MISC><version>1.2</version></MISC>";
 
@@ -185,8 +188,8 @@ TEST_F(WindowsTab, ExtractionsApplyRefusesUnusableNumbersAndWritesTheSource) {
     EXPECT_FALSE(uiContext->get<QRadioButton>("radLocal")->isEnabled());
     EXPECT_TRUE(box("txtServerIP")->isEnabled());
     const std::string before = folder.read("conf/KIVO64.xml");
-    for (const auto& [refresh, port] : {std::pair{"0", "53000"}, std::pair{"", "53000"}, std::pair{"30", "70000"},
-                                        std::pair{"30", "0"}}) {
+    for (const auto& [refresh, port] :
+         {std::pair{"0", "53000"}, std::pair{"", "53000"}, std::pair{"30", "70000"}, std::pair{"30", "0"}}) {
         type("txtRefresh", refresh);
         type("txtServerPort", port);
         press("btnApply");
@@ -200,7 +203,8 @@ TEST_F(WindowsTab, ExtractionsApplyRefusesUnusableNumbersAndWritesTheSource) {
     type("txtServerPort", "54001");
     press("btnApply");
     const std::string after = folder.read("conf/KIVO64.xml");
-    EXPECT_NE(after.find("<server port=\"54001\" sync=\"false\">10.1.2.3</server>"), std::string::npos) << after;
+    EXPECT_NE(after.find("<server port=\"54001\" sync=\"false\">10.1.2.3</server>"), std::string::npos)
+        << after;
     EXPECT_NE(after.find("runserver=\"false\""), std::string::npos);
 }
 

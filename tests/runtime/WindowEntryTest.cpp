@@ -10,8 +10,9 @@ namespace {
 // A layout whose WINDOWS holds the given WINDOW children texts.
 struct Layout {
     explicit Layout(const std::string& windows) {
-        EXPECT_EQ(document.Parse(("<WINDOWS>" + windows + "</WINDOWS><MISC><version>1.2</version></MISC>").c_str()),
-                  tinyxml2::XML_SUCCESS);
+        EXPECT_EQ(
+            document.Parse(("<WINDOWS>" + windows + "</WINDOWS><MISC><version>1.2</version></MISC>").c_str()),
+            tinyxml2::XML_SUCCESS);
     }
     WindowEntry entry(std::size_t index) { return readWindowEntry(windowElements(&document).at(index)); }
     std::string text() {
@@ -22,7 +23,9 @@ struct Layout {
     tinyxml2::XMLDocument document;
 };
 
-std::string window(const std::string& children) { return "<WINDOW>" + children + "</WINDOW>"; }
+std::string window(const std::string& children) {
+    return "<WINDOW>" + children + "</WINDOW>";
+}
 
 TEST(WindowEntry, ReadsEachRuleOfTheDisplayClient) {
     struct Case {
@@ -35,8 +38,8 @@ TEST(WindowEntry, ReadsEachRuleOfTheDisplayClient) {
     const Case cases[] = {
         {"<posx>-32000</posx><posy>300</posy><visible>true</visible><background>00ff00</background>", 0, 300,
          false, true, false, green},
-        {"<posx>-1</posx><posy>-1</posy><visible></visible><background>00FF00</background>", -1, -1, true, true,
-         false, green},
+        {"<posx>-1</posx><posy>-1</posy><visible></visible><background>00FF00</background>", -1, -1, true,
+         true, false, green},
         {"<posx>-1</posx><posy>0</posy><visible>false</visible><background>abc</background>", -1, 0, false,
          false, false, defaultWindowBackground},
         {"<posx>x</posx><posy>12abc</posy><background>Left.png</background>", 0, 12, false, false, true,
@@ -91,8 +94,8 @@ TEST(WindowEntry, NamesAreFoundWithLetterCaseIgnored) {
 
 TEST(WindowEntry, NewEntriesAreWrittenInTheirOrderWithKeysOnlyWhenSet) {
     Layout layout("");
-    WindowEntry entry{"Left", "800", "600", "0", "0", "false", "true", "true", "2F3438", "", "false",
-                      "", "CTRL-A", "NULL"};
+    WindowEntry entry{"Left", "800",    "600", "0",     "0", "false",  "true",
+                      "true", "2F3438", "",    "false", "",  "CTRL-A", "NULL"};
     appendWindowEntry(layout.document, layout.document.FirstChildElement("WINDOWS"), entry);
     EXPECT_EQ(layout.text(), "<WINDOWS><WINDOW><name>Left</name><width>800</width><height>600</height>"
                              "<posx>0</posx><posy>0</posy><fullscreen>false</fullscreen><border>true</border>"
@@ -107,7 +110,8 @@ TEST(WindowEntry, NewEntriesAreWrittenInTheirOrderWithKeysOnlyWhenSet) {
 
 TEST(WindowEntry, AnEditAddsOnlyWhatItMustAndKeepsEmptiedKeys) {
     Layout layout(window("<name>Left</name><width>10</width><showkey>A</showkey>"));
-    WindowEntry edit{"LEFT", "20", "30", "5", "6", "true", "false", "true", "00ff00", "", "true", "", "", "B"};
+    WindowEntry edit{"LEFT", "20",     "30", "5",    "6", "true", "false",
+                     "true", "00ff00", "",   "true", "",  "",     "B"};
     storeWindowEntry(layout.document, windowElements(&layout.document).at(0), edit);
     EXPECT_EQ(layout.text(), "<WINDOWS><WINDOW><name>LEFT</name><width>20</width><showkey></showkey>"
                              "<antialias>true</antialias><image></image><toggle>B</toggle></WINDOW></WINDOWS>"

@@ -39,7 +39,9 @@ bool isNumberUpTo(const std::string& text, int highest) {
            value <= highest;
 }
 
-bool hasSimulator() { return !falconFolder().empty(); }
+bool hasSimulator() {
+    return !falconFolder().empty();
+}
 
 } // namespace
 
@@ -54,23 +56,26 @@ void PanelClient::buildExtractionsTab() {
     const std::string server = config::clientServer();
     // edit boxes stand 5 pixels above the y the factory is given
     uiContext->createLabel(panel, "Refresh rate:", 20, 40, "lblRefresh");
-    digitsOnly(uiContext->createEditBox(panel, config::clientRefreshRateText(), "not set", "txtRefresh", 50, 120, 40));
-    auto* networked = uiContext->createRadioButton(panel, "Get data from network", "radNetworked", false, 20, 90);
+    digitsOnly(uiContext->createEditBox(panel, config::clientRefreshRateText(), "not set", "txtRefresh", 50,
+                                        120, 40));
+    auto* networked =
+        uiContext->createRadioButton(panel, "Get data from network", "radNetworked", false, 20, 90);
     uiContext->createLabel(panel, "Server IP:", 70, 120, "lblServerIp");
-    uiContext->createEditBox(panel, server == "local" ? "127.0.0.1" : server, "server ip", "txtServerIP", 130, 150,
-                             120);
+    uiContext->createEditBox(panel, server == "local" ? "127.0.0.1" : server, "server ip", "txtServerIP", 130,
+                             150, 120);
     uiContext->createLabel(panel, "Port:", 70, 150, "lblServerPort");
-    digitsOnly(uiContext->createEditBox(panel, config::clientServerPortText(), "server port", "txtServerPort", 80,
-                                        150, 150));
+    digitsOnly(uiContext->createEditBox(panel, config::clientServerPortText(), "server port", "txtServerPort",
+                                        80, 150, 150));
     uiContext->createCheckBox(panel, "Sync to server (may reduce tearing but could be less smooth)",
                               "chkSyncToServer", config::clientServerSync(), 70, 180);
     uiContext->createRadioButton(panel, "Get data from Falcon BMS", "radLocal", false, 20, 250);
-    auto* hook = uiContext->createCheckBox(panel, "Use Direct3D hook", "chkHook", config::clientTextureHook(), 70, 280);
+    auto* hook = uiContext->createCheckBox(panel, "Use Direct3D hook", "chkHook", config::clientTextureHook(),
+                                           70, 280);
     uiContext->createCheckBox(panel, "Also run server", "chkAlsoServer", config::clientRunServer(), 70, 310);
     // The page is built while this panel is being made, before it becomes the current one, and the steps
     // below run these handlers; the page's widgets go with the panel, so they may hold it.
-    QObject::connect(uiContext->createButton(panel, "Apply", "btnApply", 520, 480), &QPushButton::pressed, panel,
-                     [this] { applyExtractions(); });
+    QObject::connect(uiContext->createButton(panel, "Apply", "btnApply", 520, 480), &QPushButton::pressed,
+                     panel, [this] { applyExtractions(); });
     QObject::connect(networked, &QRadioButton::toggled, panel, [this](bool on) { onNetworkedChanged(on); });
     QObject::connect(hook, &QCheckBox::toggled, panel, [this](bool on) { onHookChanged(on); });
 
@@ -131,8 +136,8 @@ void PanelClient::applyExtractions() {
     source.sync = isChecked("chkSyncToServer");
     source.runServer = !networked && isChecked("chkAlsoServer");
     if (!isNumberUpTo(source.refreshRate, PanelServer::maxRefreshRate)) {
-        showMessage("The refresh rate must be a number from 1 to " + std::to_string(PanelServer::maxRefreshRate) +
-                        ".",
+        showMessage("The refresh rate must be a number from 1 to " +
+                        std::to_string(PanelServer::maxRefreshRate) + ".",
                     platform::MessageIconWarning);
         return;
     }
@@ -141,6 +146,7 @@ void PanelClient::applyExtractions() {
         return;
     }
     if (!config::applyClientSource(source)) {
-        showMessage("Could not save the configuration file " + config::filePath() + ".", platform::MessageIconError);
+        showMessage("Could not save the configuration file " + config::filePath() + ".",
+                    platform::MessageIconError);
     }
 }

@@ -39,7 +39,9 @@ protected:
     }
 };
 
-ListBox* fileList() { return uiContext->get<ListBox>("listFiles"); }
+ListBox* fileList() {
+    return uiContext->get<ListBox>("listFiles");
+}
 
 // The cover over the whole window and the framed form on it; the form's list of the folder's files.
 QWidget* buildChooser(const std::string& title, const std::string& folder, const std::string& labelName,
@@ -68,12 +70,14 @@ QWidget* buildChooser(const std::string& title, const std::string& folder, const
 }
 
 void addFormButtons(QWidget* form, const std::string& labelName) {
-    QObject::connect(uiContext->createButton(form, "OK", "btnLoadFileOK", 20, 360), &QPushButton::pressed, form,
-                     [labelName] {
-                         onClientTab([&](PanelClient& client) { client.onLayoutFileChosen(labelName, "OK"); });
+    QObject::connect(uiContext->createButton(form, "OK", "btnLoadFileOK", 20, 360), &QPushButton::pressed,
+                     form, [labelName] {
+                         onClientTab(
+                             [&](PanelClient& client) { client.onLayoutFileChosen(labelName, "OK"); });
                      });
-    QObject::connect(uiContext->createButton(form, "Cancel", "btnLoadFileCancel", 140, 360), &QPushButton::pressed,
-                     form, [] { onClientTab([](PanelClient& client) { client.closeLayoutChooser(); }); });
+    QObject::connect(uiContext->createButton(form, "Cancel", "btnLoadFileCancel", 140, 360),
+                     &QPushButton::pressed, form,
+                     [] { onClientTab([](PanelClient& client) { client.closeLayoutChooser(); }); });
 }
 
 std::string currentLayoutName() {
@@ -174,5 +178,6 @@ void PanelClient::onLayoutFileChosen(const std::string& labelName, const std::st
         label->adjustSize();
     }
     uiContext->removeWidget("panelLoadFile");
-    uiContext->getWindow()->setWindowTitle(QString::fromStdString(programTitle + " - " + currentLayoutName()));
+    uiContext->getWindow()->setWindowTitle(
+        QString::fromStdString(programTitle + " - " + currentLayoutName()));
 }

@@ -34,8 +34,8 @@ void PanelClient::buildMiscTab() {
                               config::smoothTextures(), 20, 40);
     uiContext->createCheckBox(panel, "Generate texture mipmaps (even better rendering quality)",
                               "chkMipmapTextures", config::mipmapTextures(), 20, 70);
-    uiContext->createCheckBox(panel, "Use with a touch screen", "chkTouchScreen", config::useTouchScreen(), 20,
-                              100);
+    uiContext->createCheckBox(panel, "Use with a touch screen", "chkTouchScreen", config::useTouchScreen(),
+                              20, 100);
     auto button = [panel](const char* text, const char* name, int x, int y, void (PanelClient::*handler)()) {
         QObject::connect(uiContext->createButton(panel, text, name, x, y), &QPushButton::pressed, panel,
                          [handler] {

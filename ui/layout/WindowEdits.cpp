@@ -22,10 +22,11 @@ namespace {
 const std::string nameBox = "txtNewWindowName";
 const std::string mainWindowName = "KIVO";
 
-const char* const windowNameRule =
-    "A window name cannot hold \"/\", \"\\\", \"..\" or control characters.";
+const char* const windowNameRule = "A window name cannot hold \"/\", \"\\\", \"..\" or control characters.";
 
-std::string layoutPath(const std::string& fileName) { return programPath("/layouts/" + fileName); }
+std::string layoutPath(const std::string& fileName) {
+    return programPath("/layouts/" + fileName);
+}
 
 // Saves the layout document to the current layout's file; on a failure the document is read back from the
 // file, so that memory and file agree, and the failure is what the caller reports.
@@ -139,8 +140,8 @@ FormResult FormResult::error(std::string message, std::string focus) {
 }
 
 void deleteMaskFiles(const std::string& layoutFileName, const std::string& windowName) {
-    for (const std::string& name :
-         {maskPictureName(layoutFileName, windowName), regionCacheName(layoutFileName, windowName + ".png")}) {
+    for (const std::string& name : {maskPictureName(layoutFileName, windowName),
+                                    regionCacheName(layoutFileName, windowName + ".png")}) {
         if (isPlainFileName(name)) {
             std::error_code ignored;
             std::filesystem::remove(programPath("/images/" + name), ignored);
@@ -189,8 +190,8 @@ FormResult saveWindowEdit(const std::string& oldName, const WindowForm& form,
         return FormResult::error("Duplicate window name, please choose a new one", nameBox);
     }
     WindowEntry entry = entryOf(form);
-    for (const auto& [text, key, box] : {std::tuple{&form.x, "posx", "txtWindowX"},
-                                         std::tuple{&form.y, "posy", "txtWindowY"}}) {
+    for (const auto& [text, key, box] :
+         {std::tuple{&form.x, "posx", "txtWindowX"}, std::tuple{&form.y, "posy", "txtWindowY"}}) {
         if (FormResult result = checkField(*text, key, box, false); !result.ok()) {
             return result;
         }

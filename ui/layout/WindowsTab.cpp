@@ -38,13 +38,13 @@ namespace {
 
 // Every widget of the form that shows one window's properties, in the order they are built.
 const char* const propertyWidgets[] = {
-    "lblWindowW",       "txtWindowWidth",      "lblWindowH",          "txtWindowHeight",
-    "lblWindowX",       "txtWindowX",          "lblWindowY",          "txtWindowY",
-    "lblWindowMonitor", "txtWindowMonitor",    "chkWindowMonitor",    "chkWindowFullscreen",
-    "chkWindowBorder",  "chkWindowVisible",    "chkWindowMasked",     "chkWindowAA",
-    "lblWindowColor",   "txtWindowColor",      "btnChooseColor",      "lblWindowImage",
-    "txtWindowImage",   "btnChooseImage",      "lblKeyShowWindow",    "txtWindowShowKey",
-    "btnChooseShowKey", "lblKeyHideWindow",    "txtWindowHideKey",    "btnChooseHideKey",
+    "lblWindowW",           "txtWindowWidth",       "lblWindowH",          "txtWindowHeight",
+    "lblWindowX",           "txtWindowX",           "lblWindowY",          "txtWindowY",
+    "lblWindowMonitor",     "txtWindowMonitor",     "chkWindowMonitor",    "chkWindowFullscreen",
+    "chkWindowBorder",      "chkWindowVisible",     "chkWindowMasked",     "chkWindowAA",
+    "lblWindowColor",       "txtWindowColor",       "btnChooseColor",      "lblWindowImage",
+    "txtWindowImage",       "btnChooseImage",       "lblKeyShowWindow",    "txtWindowShowKey",
+    "btnChooseShowKey",     "lblKeyHideWindow",     "txtWindowHideKey",    "btnChooseHideKey",
     "lblKeyShowHideWindow", "txtWindowShowHideKey", "btnChooseShowHideKey"};
 const char* const windowButtons[] = {"btnWindowDelete", "btnShowWindow", "btnEditWindow"};
 // Filled only by their pickers, so they take no typing while the form is open.
@@ -60,7 +60,9 @@ template <typename F> void onClientTab(F handler) {
     }
 }
 
-QCheckBox* checkBox(const std::string& name) { return uiContext->get<QCheckBox>(name); }
+QCheckBox* checkBox(const std::string& name) {
+    return uiContext->get<QCheckBox>(name);
+}
 
 bool isChecked(const std::string& name) {
     QCheckBox* box = checkBox(name);
@@ -73,7 +75,9 @@ void setChecked(const std::string& name, bool checked) {
     }
 }
 
-ListBox* windowList() { return uiContext->get<ListBox>("listWindows"); }
+ListBox* windowList() {
+    return uiContext->get<ListBox>("listWindows");
+}
 
 std::string selectedWindow() {
     ListBox* list = windowList();
@@ -243,17 +247,17 @@ void PanelClient::buildWindowsTab() {
     uiContext->createEditBox(panel, "", "posy", "txtWindowY", 70, 535, 190);
     uiContext->createLabel(panel, "On monitor:", 20, 230, "lblWindowMonitor");
     uiContext->createEditBox(panel, "", "", "txtWindowMonitor", 70, 110, 230);
-    QObject::connect(
-        uiContext->createCheckBox(panel, "Show position in monitor reference", "chkWindowMonitor", false, 325, 230),
-        &QCheckBox::toggled, panel,
-        [](bool on) { onClientTab([&](PanelClient& client) { client.onMonitorReferenceChanged(on); }); });
+    QObject::connect(uiContext->createCheckBox(panel, "Show position in monitor reference",
+                                               "chkWindowMonitor", false, 325, 230),
+                     &QCheckBox::toggled, panel, [](bool on) {
+                         onClientTab([&](PanelClient& client) { client.onMonitorReferenceChanged(on); });
+                     });
     uiContext->createCheckBox(panel, "Fullscreen", "chkWindowFullscreen", false, 20, 270);
     uiContext->createCheckBox(panel, "Border", "chkWindowBorder", false, 150, 270);
     uiContext->createCheckBox(panel, "Visible", "chkWindowVisible", false, 260, 270);
-    QObject::connect(uiContext->createCheckBox(panel, "Masked", "chkWindowMasked", false, 370, 270),
-                     &QCheckBox::toggled, panel, [](bool on) {
-                         onClientTab([&](PanelClient& client) { client.onWindowMaskedChanged(on); });
-                     });
+    QObject::connect(
+        uiContext->createCheckBox(panel, "Masked", "chkWindowMasked", false, 370, 270), &QCheckBox::toggled,
+        panel, [](bool on) { onClientTab([&](PanelClient& client) { client.onWindowMaskedChanged(on); }); });
     uiContext->createCheckBox(panel, "Antialiasing", "chkWindowAA", false, 480, 270);
 
     uiContext->createLabel(panel, "Color (in hex format RRGGBB):", 20, 310, "lblWindowColor");
@@ -415,7 +419,8 @@ void PanelClient::onCreateNewWindow() {
     setChecked("chkWindowVisible", true);
     setChecked("chkWindowMasked", false);
     setChecked("chkWindowAA", false);
-    for (const char* box : {"txtWindowColor", "txtWindowShowKey", "txtWindowHideKey", "txtWindowShowHideKey"}) {
+    for (const char* box :
+         {"txtWindowColor", "txtWindowShowKey", "txtWindowHideKey", "txtWindowShowHideKey"}) {
         uiContext->setEditText(box, "");
     }
     setVisible("btnSaveWindow", true);
@@ -522,8 +527,8 @@ void PanelClient::onDeleteWindow() {
                             "txtWindowShowKey", "txtWindowHideKey", "txtWindowShowHideKey"}) {
         uiContext->setEditText(box, "");
     }
-    for (const char* box : {"chkWindowFullscreen", "chkWindowBorder", "chkWindowVisible", "chkWindowMasked",
-                            "chkWindowAA"}) {
+    for (const char* box :
+         {"chkWindowFullscreen", "chkWindowBorder", "chkWindowVisible", "chkWindowMasked", "chkWindowAA"}) {
         setChecked(box, false);
     }
     disableWindowProperties();
@@ -568,7 +573,8 @@ void PanelClient::chooseWindowKey(const std::string& editBoxName) {
     if (config::clientServer() == "local") {
         const std::string callback = bmsCallbackForKeyCombo(combination);
         if (!callback.empty() &&
-            showMessage("This key combo is already associated to BMS callback " + callback + ".\nSet it anyway?",
+            showMessage("This key combo is already associated to BMS callback " + callback +
+                            ".\nSet it anyway?",
                         platform::MessageYesNo | platform::MessageIconInformation) != platform::AnswerYes) {
             return;
         }
