@@ -14,6 +14,7 @@
 #include "runtime/DisplayGauges.h"
 #include "runtime/GaugeButton.h"
 #include "runtime/KIVO_server.h"
+#include "runtime/WindowEntry.h"
 #include "runtime/WindowRegion.h"
 #include "runtime/WineBridge.h"
 #include "simlink/CampaignInfo.h"
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,8 +52,6 @@ std::function<void()> gaugesBuiltHook;
 
 std::mutex closeClickMutex;
 std::function<bool(const KIVOWindow&)> closeClickInput;
-
-const sf::Color defaultBackground(47, 52, 56);
 
 std::int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -76,15 +76,6 @@ float periodOf(const std::string& rateText) {
     }
     const float period = 1.0f / rate;
     return std::isfinite(period) ? period : defaultClientPeriod;
-}
-
-// A background of exactly six characters is RRGGBB; anything else is the default colour.
-sf::Color backgroundOf(const std::string& text) {
-    if (text.size() != 6) {
-        return defaultBackground;
-    }
-    const unsigned long rgb = std::strtoul(text.c_str(), nullptr, 16);
-    return sf::Color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
 }
 
 // What the windowing system says: the right button is down and the window has the keyboard focus.
@@ -301,16 +292,11 @@ void KIVO_client::createWindows() {
         writeLog(LogClient, "The layout " + layoutFileName + " has no WINDOWS section: no display window.");
         return;
     }
-    const tinyxml2::XMLElement* first = section->FirstChildElement("WINDOW");
-    int count = 0;
-    for (const tinyxml2::XMLElement* element = first; element != nullptr;
-         element = element->NextSiblingElement()) {
-        ++count;
-    }
+    const std::vector<const tinyxml2::XMLElement*> entries = windowElements(&std::as_const(layoutDocument));
+    const int count = static_cast<int>(entries.size());
     int unmasked = 0;
-    for (const tinyxml2::XMLElement* element = first; element != nullptr;
-         element = element->NextSiblingElement()) {
-        unmasked += createLayoutWindow(element, count == 1) ? 0 : 1;
+    for (const tinyxml2::XMLElement* element : entries) {
+        unmasked += createLayoutWindow(element, count) ? 0 : 1;
     }
     // No box while the layout is locked: its event loop may stop a client whose frame thread takes the lock.
     held.unlock();
@@ -319,51 +305,37 @@ void KIVO_client::createWindows() {
     }
 }
 
-bool KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow) {
-    const std::string name = getChildText(element, "name");
-    const std::string visibleText = getChildText(element, "visible");
-    const std::string background = getChildText(element, "background");
-    const std::string image = getChildText(element, "image");
-    const bool fullscreen = getChildText(element, "fullscreen") == "true" && onlyWindow;
-    const bool border = getChildText(element, "border") == "true";
-    const bool antialias = getChildText(element, "antialias") == "true";
-    const bool visible = visibleText.empty() || visibleText == "true";
-    const bool masked = background.find('.') != std::string::npos;
+bool KIVO_client::createLayoutWindow(const tinyxml2::XMLElement* element, int windowCount) {
+    const WindowEntry entry = readWindowEntry(element);
+    const bool masked = entry.isMasked();
     bool maskMade = true;
 
-    const int width = integerOf(getChildText(element, "width"));
-    const int height = integerOf(getChildText(element, "height"));
-    std::unique_ptr<KIVOWindow> window = createWindow(name, static_cast<unsigned>(std::max(width, 0)),
-                                                      static_cast<unsigned>(std::max(height, 0)), fullscreen,
-                                                      border, visible, masked, antialias);
-
-    int x = integerOf(getChildText(element, "posx"));
-    int y = integerOf(getChildText(element, "posy"));
-    x = x == -32000 ? 0 : x;
-    y = y == -32000 ? 0 : y;
-    if (x != -1 || y != -1) {
-        window->setPosition({x, y});
+    std::unique_ptr<KIVOWindow> window =
+        createWindow(entry.name, static_cast<unsigned>(std::max(entry.widthValue(), 0)),
+                     static_cast<unsigned>(std::max(entry.heightValue(), 0)), entry.isFullscreen(windowCount),
+                     entry.hasBorder(), entry.isVisible(), masked, entry.hasAntialias());
+    if (!entry.keepsSystemPlacement()) {
+        window->setPosition({entry.x(), entry.y()});
     }
 
-    window->setShowKey(getChildText(element, "showkey"));
-    window->setHideKey(getChildText(element, "hidekey"));
-    window->setToggleKey(getChildText(element, "toggle"));
+    window->setShowKey(entry.showkey);
+    window->setHideKey(entry.hidekey);
+    window->setToggleKey(entry.toggle);
 
+    window->background = entry.backgroundColour();
     if (masked) {
         sf::RenderWindow progress(sf::VideoMode(320, 200, 32), "Creating mask...", sf::Style::Titlebar);
         showMaskProgress(progress);
-        if (!applyWindowMask(window->getSystemHandle(), &progress, layoutFileName, background)) {
+        if (!applyWindowMask(window->getSystemHandle(), &progress, layoutFileName, entry.background)) {
             window->masked = false;
             maskMade = false;
         }
-        window->background = defaultBackground;
-    } else {
-        window->background = backgroundOf(background);
     }
-    if (!image.empty() && image != missingText) {
-        window->setBackgroundImage(image);
+    if (const std::optional<std::string> image = entry.imagePath()) {
+        window->setBackgroundImage(*image);
     }
 
+    const std::string name = entry.name;
     // A second window of one name replaces the first, which closes as it is released.
     std::unique_ptr<KIVOWindow>& slot = windows[name];
     slot = std::move(window);

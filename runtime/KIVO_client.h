@@ -148,8 +148,9 @@ private:
 
     void readSettings();
     void createWindows();
-    // False when the window's mask could not be made (the window then runs unmasked).
-    bool createLayoutWindow(const tinyxml2::XMLElement* element, bool onlyWindow);
+    // Opens the window of one entry of a layout of windowCount windows. False when its mask could not be
+    // made (the window then runs unmasked).
+    bool createLayoutWindow(const tinyxml2::XMLElement* element, int windowCount);
     void readBullseye();
     void run();
     void startLocal(sf::Clock& clock);

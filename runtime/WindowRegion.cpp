@@ -4,6 +4,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TextRenderer.h"
 #include "platform/Files.h"
+#include "runtime/WindowEntry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,11 +85,6 @@ std::int32_t getInt32(const std::string& data, std::size_t offset) {
 bool insideBounds(const platform::ShapeRect& r, const platform::ShapeRect& bounds) {
     return r.left < r.right && r.top < r.bottom && r.left >= bounds.left && r.top >= bounds.top &&
            r.right <= bounds.right && r.bottom <= bounds.bottom;
-}
-
-std::string baseName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 } // namespace
@@ -200,18 +196,18 @@ std::optional<WindowRegion> loadRegionFile(const std::string& path) {
 }
 
 std::string regionCachePath(const std::string& layoutFileName, const std::string& pictureName) {
-    return programPath("/images/" + baseName(layoutFileName) + "_" + baseName(pictureName) + ".rgn");
+    return programPath("/images/" + regionCacheName(layoutFileName, pictureName));
 }
 
 bool applyWindowMask(platform::WindowHandle window, sf::RenderWindow* progress,
                      const std::string& layoutFileName, const std::string& pictureName) {
-    const std::string layoutBase = baseName(layoutFileName);
-    if (!isPlainFileName(layoutBase) || !isPlainFileName(pictureName)) {
+    const std::string base = layoutBase(layoutFileName);
+    if (!isPlainFileName(base) || !isPlainFileName(pictureName)) {
         return false;
     }
     const std::string cachePath = regionCachePath(layoutFileName, pictureName);
     sf::Image picture;
-    const bool pictureLoaded = picture.loadFromFile(programPath("/images/" + layoutBase + "_" + pictureName));
+    const bool pictureLoaded = picture.loadFromFile(programPath("/images/" + base + "_" + pictureName));
     std::optional<WindowRegion> region = loadRegionFile(cachePath);
     if (region && pictureLoaded && !regionMatchesPicture(*region, picture)) {
         region.reset();

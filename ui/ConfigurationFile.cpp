@@ -362,39 +362,42 @@ std::string clientLayout() {
     return configuredLayoutName();
 }
 
-void applyClientSource(const ClientSource& source) {
+bool applyClientSource(const ClientSource& source) {
     const auto lock = configDocument.lock();
     XMLElement* client = standing("Client");
     if (!client) {
-        return;
+        return true;
     }
     setChildAttribute(client, "", "refreshRate", source.refreshRate);
     setChildAttribute(client, "", "runserver", boolText(source.runServer));
     setChildText(client, "texturehook", boolText(source.textureHook));
     setChildText(client, "server", source.server);
-    setChildAttribute(client, "server", "port", source.port);
-    setChildAttribute(client, "server", "sync", boolText(source.sync));
-    save();
+    if (source.server != "local") {
+        setChildAttribute(client, "server", "port", source.port);
+        setChildAttribute(client, "server", "sync", boolText(source.sync));
+    }
+    return save();
 }
 
-void applyClientOptions(bool smooth, bool mipmap, bool touchScreen) {
+bool applyClientOptions(bool smooth, bool mipmap, bool touchScreen) {
     const auto lock = configDocument.lock();
     XMLElement* client = standing("Client");
     if (!client) {
-        return;
+        return true;
     }
     setChildText(client, "smoothtextures", boolText(smooth));
     setChildValue(configDocument, client, "mipmaptextures", boolText(mipmap));
     setChildValue(configDocument, client, "useTouchScreen", boolText(touchScreen));
-    save();
+    return save();
 }
 
-void setClientLayout(const std::string& name) {
+bool setClientLayout(const std::string& name) {
     const auto lock = configDocument.lock();
     if (XMLElement* layout = firstChildElement(standing("Client"), "layout")) {
         setElementText(layout, name);
-        save();
+        return save();
     }
+    return true;
 }
 
 std::vector<AppEntry> apps() {

@@ -104,7 +104,8 @@ bool exportCP60Textures();
 // missing), so that the Run tab checks the file the display client loads.
 std::string clientLayout();
 
-// The layout editor's data-source page: the two attributes, the switches where they exist, then saves.
+// The layout editor's data-source page: the two attributes, the switches where they exist, the port and
+// sync only for a data server (a local source keeps them), then saves; false when the save failed.
 struct ClientSource {
     std::string refreshRate;
     bool runServer = false;
@@ -113,11 +114,12 @@ struct ClientSource {
     std::string port;
     bool sync = false;
 };
-void applyClientSource(const ClientSource& source);
-// The layout editor's options page; saves. smooth only where the element exists, the others created.
-void applyClientOptions(bool smooth, bool mipmap, bool touchScreen);
-// Sets an existing APPS/Client/layout and saves; nothing when it is missing.
-void setClientLayout(const std::string& name);
+bool applyClientSource(const ClientSource& source);
+// The layout editor's options page; saves. smooth only where the element exists, the others created. False
+// when the save failed.
+bool applyClientOptions(bool smooth, bool mipmap, bool touchScreen);
+// Sets an existing APPS/Client/layout and saves; nothing when it is missing. False when the save failed.
+bool setClientLayout(const std::string& name);
 
 // APPS/App entries of the Run tab's list.
 struct AppEntry {

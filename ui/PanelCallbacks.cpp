@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/XmlHelpers.h"
 #include "platform/MessageBox.h"
+#include "runtime/WindowEntry.h"
 #include "simlink/CallbackBinding.h"
 #include "simlink/KeyCapture.h"
 #include "simlink/KeyCombo.h"
@@ -281,10 +282,10 @@ bool confirmCombination(const std::string& combination) {
     std::vector<std::string> bindings;
     {
         const auto documentLock = layoutDocument.lock();
-        for (XMLElement* window = firstChildElement(firstChildElement(&layoutDocument, "WINDOWS"), "WINDOW");
-             window; window = window->NextSiblingElement("WINDOW")) {
-            if (getChildText(window, "showkey") == combination) {
-                windows.push_back(getChildText(window, "name"));
+        for (const XMLElement* element : windowElements(&std::as_const(layoutDocument))) {
+            const WindowEntry window = readWindowEntry(element);
+            if (window.showkey == combination) {
+                windows.push_back(window.name);
             }
         }
         forEachBinding([&](XMLElement& binding) {
@@ -744,6 +745,8 @@ void PanelCallbacks::captureButton() {
     setBoxText("txtCallbackDeviceButton", device);
     setBoxText("txtCallbackButton", number);
 }
+
+std::string PanelCallbacks::runKeyCapture() { return keyCapture()(); }
 
 void PanelCallbacks::setCaptures(KeyCapture key, ButtonCapture button) {
     keyCapture() = key ? std::move(key) : captureKeyWithUi;

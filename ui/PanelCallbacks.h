@@ -54,4 +54,6 @@ public:
     using KeyCapture = std::function<std::string()>;
     using ButtonCapture = std::function<std::vector<std::string>()>;
     static void setCaptures(KeyCapture key, ButtonCapture button);
+    // Runs the key capture that is set; the layout editor's key pickers capture through it too.
+    static std::string runKeyCapture();
 };

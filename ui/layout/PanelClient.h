@@ -37,6 +37,45 @@ public:
     // again, and the masked windows those gauges lie on get new masks, once each.
     void applyGauges();
 
+    // Windows sub-tab: the window list, the property form and its states (idle, selected, creating,
+    // editing). Fills the form from the window named exactly name; an unknown name clears and dims it.
+    void showWindowProperties(const std::string& name, bool updateColour);
+    void clearWindowProperties();
+    void disableWindowProperties();
+    void onWindowSelected(const std::string& item);
+    void onCreateNewWindow();
+    void onEditWindow();
+    void onSaveWindow();
+    void onCancelWindow();
+    void onDeleteWindow();
+    // The pickers: a key capture into the box of that name, the colour and picture dialogs, the Masked
+    // switch and the monitor-relative position switch.
+    void chooseWindowKey(const std::string& editBoxName);
+    void chooseWindowColor();
+    void onWindowMaskedChanged(bool masked);
+    void chooseWindowImage();
+    void onMonitorReferenceChanged(bool relative);
+    // The number of the first monitor of monitorList holding the desktop point, 0 when none does.
+    static int monitorAt(int x, int y);
+
+    // Extractions sub-tab: the data source switches and "Apply".
+    void onNetworkedChanged(bool networked);
+    void onHookChanged(bool on);
+    void applyExtractions();
+
+    // Misc sub-tab: "Apply" of the texture and touch-screen options.
+    void applyMisc();
+    // The layout chooser drawn over the configuration window: loading and saving layouts of folder.
+    void openLoadLayoutChooser();
+    void openSaveLayoutChooser();
+    void buildLoadChooser(const std::string& title, const std::string& folder, const std::string& labelName);
+    void buildSaveChooser(const std::string& title, const std::string& folder, const std::string& labelName);
+    void closeLayoutChooser();
+    void onChooserFileSelected(const std::string& itemText);
+    void onFileNameClicked();
+    // A double-clicked item, or "OK": loads or saves, then shows the layout in the label labelName.
+    void onLayoutFileChosen(const std::string& labelName, const std::string& itemText);
+
     // The Gauges sub-tab's categories, in strip order.
     static constexpr const char* gaugeCategories[] = {"MFD & HUD", "EW",     "Flight instruments",
                                                       "Engine",    "Lights", "Others"};
