@@ -13,8 +13,10 @@ using OpenFileSink =
 void setOpenFileSink(OpenFileSink sink);
 
 // Asks for an existing file on the GUI thread. filter is one named group of patterns in the dialog's own
-// form ("Executable file (*.exe *.bat)"). The full path of the chosen file; nothing when the user cancels or
-// no dialog can be shown (no display, or not on the GUI thread).
-std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter);
+// form ("Executable file (*.exe *.bat)"); the dialog opens in initialFolder when one is given. The full path
+// of the chosen file; nothing when the user cancels or no dialog can be shown (no display, or not on the GUI
+// thread).
+std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter,
+                                              const std::string& initialFolder = {});
 
 } // namespace platform

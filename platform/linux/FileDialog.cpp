@@ -29,7 +29,8 @@ void setOpenFileSink(OpenFileSink sink) {
     installedSink = std::move(sink);
 }
 
-std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter) {
+std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter,
+                                              const std::string& initialFolder) {
     OpenFileSink sink;
     {
         std::lock_guard lock(sinkMutex);
@@ -43,7 +44,8 @@ std::optional<std::string> chooseExistingFile(const std::string& title, const st
     }
     // Programs here rarely carry the Windows extensions, so every file can be shown as well.
     const QString filters = QString::fromStdString(filter) + ";;All files (*)";
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(),
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
+                                                        QString::fromStdString(initialFolder),
                                                         filters, nullptr, QFileDialog::Options());
     if (chosen.isEmpty()) {
         return std::nullopt;
