@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const section = "ATD";
+const char* const atdSection = "ATD";
 const char* const radios[] = {"radioATDATDLabels", "radioATDCarapaceLabels", "radioATDATDPriority",
                               "radioATDCarapacePriority"};
 
@@ -24,8 +24,8 @@ bool isChecked(const char* name) {
 int GuiGaugeATD::buildEditor(QWidget* panel, int y) {
     const int next = GuiGauge::buildEditor(panel, y);
     KivoUI& ui = *uiContext;
-    const bool carapaceLabels = layoutDocument.getValue(section, "labels") == "carapace";
-    const bool carapacePriority = layoutDocument.getValue(section, "priomode") == "carapace";
+    const bool carapaceLabels = layoutDocument.getValue(atdSection, "labels") == "carapace";
+    const bool carapacePriority = layoutDocument.getValue(atdSection, "priomode") == "carapace";
 
     // each pair in a container of its own, so that the two choices exclude only within themselves
     QWidget* labels = ui.createPanel(panel, "", 40, next - 20, 500, 50);
@@ -41,7 +41,7 @@ int GuiGaugeATD::buildEditor(QWidget* panel, int y) {
                         platform::MessageIconInformation);
         }
     });
-    if (!layoutHasSection(section)) {
+    if (!layoutHasSection(atdSection)) {
         disable();
     }
     return next + 60;
@@ -54,8 +54,8 @@ bool GuiGaugeATD::save() {
     const std::string labels = isChecked(radios[0]) ? "atd" : "carapace";
     const std::string priority = isChecked(radios[2]) ? "atd" : "carapace";
     const auto held = layoutDocument.lock();
-    setLayoutValue(section, "labels", labels);
-    setLayoutValue(section, "priomode", priority);
+    setLayoutValue(atdSection, "labels", labels);
+    setLayoutValue(atdSection, "priomode", priority);
     return true;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const section = "KNEEBOARD";
+const char* const kneeboardSection = "KNEEBOARD";
 const char* const firstPage[] = {"lblKNEEBOARDImage", "txtKNEEBOARDImage", "btnKNEEBOARDChooseImage"};
 const char* const secondPage[] = {"lblKNEEBOARDImage2", "txtKNEEBOARDImage2", "btnKNEEBOARDChooseImage2"};
 const char* const reminder = "lblKNEEBOARDSetCallbacks";
@@ -26,7 +26,7 @@ void closeForInput(const char* name) {
 }
 
 std::string layoutText(const char* key) {
-    const std::string text = layoutDocument.getValue(section, key);
+    const std::string text = layoutDocument.getValue(kneeboardSection, key);
     return text == missingText ? std::string() : text;
 }
 
@@ -60,7 +60,7 @@ int GuiGaugeKneeboard::buildEditor(QWidget* panel, int y) {
     QObject::connect(pageButton(panel, secondPage[2], 365, next + 2), &QPushButton::pressed, &signalContext,
                      [this] { chooseImage(false); });
     ui.createLabel(panel, ">>> Set callbacks in CALLBACKS tab <<<", 40, next + 40, reminder);
-    if (!layoutHasSection(section)) {
+    if (!layoutHasSection(kneeboardSection)) {
         disable();
     }
     if (second.empty()) {
@@ -106,9 +106,9 @@ bool GuiGaugeKneeboard::save() {
     const std::string image = uiContext->getEditText(firstPage[1]);
     const std::string image2 = uiContext->getEditText(secondPage[1]);
     const auto held = layoutDocument.lock();
-    setLayoutValue(section, "pagekeys", "");
-    setLayoutValue(section, "image", image);
-    setLayoutValue(section, "image2", image2);
+    setLayoutValue(kneeboardSection, "pagekeys", "");
+    setLayoutValue(kneeboardSection, "image", image);
+    setLayoutValue(kneeboardSection, "image2", image2);
     return true;
 }
 
