@@ -53,9 +53,11 @@ protected:
         ASSERT_TRUE(inputDisplay);
         uiTestApp();
         for (const char* data : {"gauges", "shaders", "fonts", "images"}) {
-            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data), fs::copy_options::recursive);
+            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data),
+                     fs::copy_options::recursive);
         }
-        fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/conf/guigauges.xml", folder.file("conf/guigauges.xml"));
+        fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/conf/guigauges.xml",
+                      folder.file("conf/guigauges.xml"));
         std::string configuration = fileText(KIVO_TEST_FIXTURES "/conf/KIVO64.xml");
         configuration.replace(configuration.find("e2e.xml"), 7, "edit.xml");
         folder.write("conf/KIVO64.xml", configuration);
@@ -100,8 +102,8 @@ protected:
     TempProgramFolder folder;
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    SimDoubleProcess simulator{{"--prefix", prefix.path(), "--rate", "60", "--scenario",
-                                KIVO_TEST_FIXTURES "/steady.txt"}};
+    SimDoubleProcess simulator{
+        {"--prefix", prefix.path(), "--rate", "60", "--scenario", KIVO_TEST_FIXTURES "/steady.txt"}};
     MessageRecorder boxes;
     std::string previousFalconFolder = falconFolder();
     std::unique_ptr<QWidget> window;
@@ -130,7 +132,8 @@ TEST_F(GaugeEdit, TheClientDrawsTheGaugeWhereTheFormPutIt) {
 
     client.start();
     ASSERT_TRUE(client.isRunning());
-    ASSERT_TRUE(waitFor([&] { return client.getStatus() == ClientRunningLocal && flightData.dataValid; }, 20s))
+    ASSERT_TRUE(
+        waitFor([&] { return client.getStatus() == ClientRunningLocal && flightData.dataValid; }, 20s))
         << "status " << client.getStatus();
     const std::uint64_t firstFrames = client.framesDrawn();
     ASSERT_TRUE(waitFor([&] { return client.framesDrawn() >= firstFrames + 5; }, 10s));
@@ -151,11 +154,23 @@ TEST_F(GaugeEdit, TheClientDrawsTheGaugeWhereTheFormPutIt) {
     EXPECT_LE(fromMask.bounds.bottom, 260);
     EXPECT_EQ(mask.getPixel(220, 160), sf::Color::Black);
     EXPECT_EQ(mask.getPixel(60, 160).a, 0);
+    // the face's counter windows, where the client draws its drums, belong to the gauge
+    for (unsigned y = 100; y < 220; ++y) {
+        for (unsigned x = 160; x < 280; ++x) {
+            ASSERT_EQ(mask.getPixel(x, y), sf::Color::Black) << x << "," << y;
+        }
+    }
 
     // The altimeter is drawn there: its face differs from the window's background colour.
     std::optional<sf::Image> shot;
     ASSERT_TRUE(waitFor([&] { return (shot = capture(handle, 0, 0, 400, 300)).has_value(); }, 10s));
     EXPECT_FALSE(near(shot->getPixel(220, 100), maskedBackground, 8)) << "the dial's face";
+    // While the client runs, the Client tab is shown under a cover and its sub-tabs cannot be switched.
+    onTabSelected("Client");
+    ASSERT_NE(uiContext->get<QWidget>("OVERLAY"), nullptr);
+    EXPECT_FALSE(uiContext->getTopLevel<QTabBar>("MAIN_TABS")->isEnabled());
+    EXPECT_EQ(uiContext->get<QWidget>("OVERLAY")->size(), QSize(640, 528));
+
     if (HasFailure()) {
         saveForInspection(*shot, "GaugeEdit-window");
         saveForInspection(mask, "GaugeEdit-mask");

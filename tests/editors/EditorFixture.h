@@ -28,8 +28,9 @@
 namespace editortest {
 
 // Altimeter: one type with a round picture; HSI: two types and a bezel of the electronic one; Hydraulic
-// pressure: the two-section gauge; ELEC panel: a split part; VVI: a definition without Gauge; AOA: a class
-// this build lacks; Fuel flow: three types, one drawn as a disc.
+// pressure: the two-section gauge; ELEC panel: a split part; VVI: a definition without Gauge, and a
+// background colour of one part; AOA: a class this build lacks; Fuel flow: three types, one drawn as a disc;
+// Third MFD: no definition.
 inline const char* editorList = R"(<?xml version="1.0"?>
 <guigauges>
   <guigauge class="GuiGauge" section="Flight instruments" name="Altimeter"/>
@@ -38,7 +39,8 @@ inline const char* editorList = R"(<?xml version="1.0"?>
   <guigauge class="GuiGauge" section="Engine" name="Hydraulic pressure"/>
   <guigauge class="GuiGauge" section="Engine" name="Fuel flow"><back color="255,128,0">full</back></guigauge>
   <guigauge class="GuiGauge" section="Lights" name="ELEC panel"/>
-  <guigauge class="GuiGauge" section="Others" name="VVI"><bezel/></guigauge>
+  <guigauge class="GuiGauge" section="Others" name="VVI"><bezel/><back color="9">full</back></guigauge>
+  <guigauge class="GuiGauge" section="MFD &amp; HUD" name="Third MFD"/>
 </guigauges>)";
 
 inline const char* layout = R"(<WINDOWS>
@@ -70,7 +72,8 @@ protected:
         folder.write("gauges/HSI.xml", R"(<Gauge>
             <type name="default"><uiimage coords="0,0,40,40">gauges/square.png</uiimage><defaultsize>512,512</defaultsize></type>
             <type name="electronic"><uiimage>gauges/square.png</uiimage><defaultsize>1024,1024</defaultsize></type></Gauge>)");
-        folder.write("gauges/HYDPRESSA.xml", R"(<Gauge><type name="default"><defaultsize>200,200</defaultsize></type></Gauge>)");
+        folder.write("gauges/HYDPRESSA.xml",
+                     R"(<Gauge><type name="default"><defaultsize>200,200</defaultsize></type></Gauge>)");
         folder.write("gauges/FUELFLOW.xml", R"(<Gauge>
             <type name="default"><uiimage>gauges/square.png</uiimage><defaultsize>145,126</defaultsize></type>
             <type name="digital"><defaultsize>150,40</defaultsize></type>
@@ -78,7 +81,8 @@ protected:
         folder.write("gauges/ELEC.xml", R"(<Gauge><type name="ge"><uiimage>gauges/square.png</uiimage>
             <defaultsize>208,452</defaultsize><split><defaultsize>99,96</defaultsize></split></type>
             <type name="pw"><defaultsize>208,452</defaultsize></type></Gauge>)");
-        folder.write("gauges/VVI.xml", R"(<Other><type name="default"><defaultsize>10,10</defaultsize></type></Other>)");
+        folder.write("gauges/VVI.xml",
+                     R"(<Other><type name="default"><defaultsize>10,10</defaultsize></type></Other>)");
         folder.write("layouts/my.layout.xml", layout);
         writePictures();
         {
@@ -100,7 +104,8 @@ protected:
         layoutDocument.clear();
     }
 
-    // A 40 x 40 disc of radius 20 on a transparent square, and an opaque white square.
+    // A 40 x 40 disc of radius 20 with a see-through window of radius 4 in its middle, on a transparent
+    // square, and an opaque grey square.
     void writePictures() {
         sf::Image round;
         round.create(40, 40, sf::Color::Transparent);
@@ -108,7 +113,7 @@ protected:
             for (unsigned x = 0; x < 40; ++x) {
                 const float dx = x + 0.5f - 20;
                 const float dy = y + 0.5f - 20;
-                if (dx * dx + dy * dy <= 400) {
+                if (dx * dx + dy * dy <= 400 && dx * dx + dy * dy > 16) {
                     round.setPixel(x, y, sf::Color(30, 30, 30, 255));
                 }
             }

@@ -34,8 +34,8 @@ TEST_F(Editors, TheListMakesTheEditorsOfKnownClassesInFileOrder) {
     for (GuiGauge* made : uiContext->getGuiGauges()) {
         names.push_back(made->getName());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Altimeter", "HSI", "Hydraulic pressure", "Fuel flow", "ELEC panel",
-                                               "VVI"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Altimeter", "HSI", "Hydraulic pressure", "Fuel flow",
+                                               "ELEC panel", "VVI", "Third MFD"}));
     uiContext->createGuiGauges();
     EXPECT_EQ(uiContext->getGuiGauges().size(), names.size()) << "a rebuild replaces the editors";
     EXPECT_EQ(editor("ELEC panel")->getGaugeId(), "ELEC");
@@ -43,6 +43,7 @@ TEST_F(Editors, TheListMakesTheEditorsOfKnownClassesInFileOrder) {
     EXPECT_EQ(GuiGauge::gaugeIdOf("EPU"), "EPULIGHT");
     EXPECT_EQ(GuiGauge::gaugeIdOf("Epu fuel"), "EPUFUEL");
     EXPECT_EQ(GuiGauge::gaugeIdOf("HUD"), "HUD");
+    EXPECT_NE(folder.read("logs/log.txt").find("Unable to load Third MFD xml file."), std::string::npos);
 }
 
 TEST_F(Editors, RowGeometryFollowsTheTypesAndTheBezel) {
@@ -164,13 +165,15 @@ TEST_F(Editors, SaveWritesOrRefusesTheSection) {
     set("txtHSIPosX", "12.5");
     find<QCheckBox>("chkHSIVisible")->setChecked(false);
     EXPECT_TRUE(editor("HSI")->save());
-    EXPECT_EQ(section("HSI"), "<HSI zindex=\"3\"><width>200</width><height>150</height><posx>12.5</posx>"
-                              "<posy>6</posy><visible>false</visible><window>PANEL</window><type>default</type>"
-                              "<ref>7</ref></HSI>");
+    EXPECT_EQ(section("HSI"),
+              "<HSI zindex=\"3\"><width>200</width><height>150</height><posx>12.5</posx>"
+              "<posy>6</posy><visible>false</visible><window>PANEL</window><type>default</type>"
+              "<ref>7</ref></HSI>");
     pick("comboHSITypes", "electronic");
     find<QCheckBox>("chkHSIShowBezel")->setChecked(true);
     EXPECT_TRUE(editor("HSI")->save());
-    EXPECT_NE(section("HSI").find("<type>electronic</type><ref>7</ref><bezel>true</bezel>"), std::string::npos)
+    EXPECT_NE(section("HSI").find("<type>electronic</type><ref>7</ref><bezel>true</bezel>"),
+              std::string::npos)
         << section("HSI");
 
     // Unchecking the hydraulic pressure takes both of its sections away.
@@ -207,7 +210,8 @@ protected:
     }
     void place(const std::string& id, const std::string& keys) {
         const auto held = layoutDocument.lock();
-        ASSERT_EQ(layoutDocument.Parse(("<" + id + ">" + keys + "</" + id + ">").c_str()), tinyxml2::XML_SUCCESS);
+        ASSERT_EQ(layoutDocument.Parse(("<" + id + ">" + keys + "</" + id + ">").c_str()),
+                  tinyxml2::XML_SUCCESS);
     }
 };
 
@@ -256,15 +260,40 @@ TEST_F(Previews, DrawnPixelsAreThoseOfTheGaugesForm) {
         sf::Color insideColour;
     } cases[] = {
         // a round picture covers a disc: its rectangle's corner stays untouched
-        {"ALT", "Altimeter", "<posx>10</posx><posy>10</posy><width>100</width><height>100</height>", {60, 60},
-         {12, 12}, sf::Color(30, 30, 30)},
+        {"ALT",
+         "Altimeter",
+         "<posx>10</posx><posy>10</posy><width>100</width><height>100</height>",
+         {60, 30},
+         {12, 12},
+         sf::Color(30, 30, 30)},
+        // the window the face encloses is where the gauge draws behind it: covered, in black
+        {"ALT",
+         "Altimeter",
+         "<posx>10</posx><posy>10</posy><width>100</width><height>100</height>",
+         {60, 60},
+         {12, 12},
+         sf::Color::Black},
         // "full" background: the colour alone, over the whole rectangle
-        {"FUELFLOW", "Fuel flow", "<posx>0</posx><posy>0</posy><width>100</width><height>50</height>", {99, 49},
-         {100, 50}, sf::Color(255, 128, 0)},
+        {"FUELFLOW",
+         "Fuel flow",
+         "<posx>0</posx><posy>0</posy><width>100</width><height>50</height>",
+         {99, 49},
+         {100, 50},
+         sf::Color(255, 128, 0)},
+        // a colour list of fewer than three parts is black; a definition without Gauge has no picture
+        {"VVI",
+         "VVI",
+         "<posx>0</posx><posy>0</posy><width>100</width><height>50</height>",
+         {50, 25},
+         {100, 25},
+         sf::Color::Black},
         // a digital box fills its rectangle dark green inside a white edge
-        {"FUELFLOW", "Fuel flow",
-         "<posx>0</posx><posy>0</posy><width>100</width><height>50</height><type>digital</type>", {50, 25},
-         {101, 25}, sf::Color(0, 60, 0)},
+        {"FUELFLOW",
+         "Fuel flow",
+         "<posx>0</posx><posy>0</posy><width>100</width><height>50</height><type>digital</type>",
+         {50, 25},
+         {101, 25},
+         sf::Color(0, 60, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + c.keys);

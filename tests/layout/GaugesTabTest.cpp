@@ -84,8 +84,11 @@ TEST_F(GaugesTab, TickSetApplyWritesTheLayoutAndTheMask) {
     select(strip, "Gauges");
     auto* categories = find<QTabBar>("GAUGE_TABS");
     ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->tabText(categories->currentIndex()), "MFD & HUD");
+    EXPECT_EQ(categories->tabText(categories->currentIndex()), "MFD && HUD") << "shown with a plain &";
+    EXPECT_EQ(find("chkTHIRD_MFD")->pos(), QPoint(0, 10));
+    select(categories, "EW");
     EXPECT_EQ(rowCount(), 0) << "no editor of this category";
+    EXPECT_EQ(find("chkTHIRD_MFD"), nullptr);
     EXPECT_EQ(find("GAUGE_PANEL")->mapTo(find("MAIN_PANEL"), QPoint(0, 0)), QPoint(40, 45));
     EXPECT_EQ(find("btnApply")->pos(), QPoint(520, 480));
 

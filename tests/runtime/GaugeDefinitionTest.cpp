@@ -180,7 +180,8 @@ TEST_F(GaugeDefinitionFile, TypeNamesSplitPartsAndEditorPictures) {
             EXPECT_EQ(picture->coords, c.coords);
         }
     }
-    EXPECT_EQ(definition.readDefaultSize(definition.splitPart(definition.findType("ge"))), sf::Vector2i(99, 96));
+    EXPECT_EQ(definition.readDefaultSize(definition.splitPart(definition.findType("ge"))),
+              sf::Vector2i(99, 96));
     EXPECT_EQ(definition.splitPart(definition.findType("bare")), nullptr);
 
     folder.write("gauges/NOGAUGE.xml", "<Other><type name=\"default\"/></Other>");

@@ -211,12 +211,11 @@ int GuiGauge::buildEditor(QWidget* panel, int y) {
     setNumberBox(ui.createEditBox(panel, "", "width", "txt" + id + "Width", 60, 330, line), value("width"),
                  unsignedPattern);
     ui.createLabel(panel, "Height:", 420, line, "lbl" + id + "H");
-    setNumberBox(ui.createEditBox(panel, "", "height", "txt" + id + "Height", 60, 480, line),
-                 value("height"), unsignedPattern);
+    setNumberBox(ui.createEditBox(panel, "", "height", "txt" + id + "Height", 60, 480, line), value("height"),
+                 unsignedPattern);
 
-    QObject::connect(gauge, &QCheckBox::toggled, &signalContext, [this](bool checked) {
-        onGaugeCheckToggled(checked);
-    });
+    QObject::connect(gauge, &QCheckBox::toggled, &signalContext,
+                     [this](bool checked) { onGaugeCheckToggled(checked); });
 
     if (ui.getGuiGaugeText(name, "bezel") != missingText) {
         line += rowStep;
@@ -281,9 +280,9 @@ void GuiGauge::disable() {
     KivoUI& ui = *uiContext;
     const std::string id = getGaugeId();
     setCaptionColour(ui.get<QCheckBox>("chk" + id), outOfLayoutColour);
-    for (const char* part : {"lbl%Type", "combo%Types", "chk%Visible", "combo%", "txt%PosX", "txt%PosY",
-                             "txt%Width", "txt%Height", "lbl%OnWindow", "lbl%X", "lbl%Y", "lbl%W", "lbl%H",
-                             "chk%ShowBezel"}) {
+    for (const char* part :
+         {"lbl%Type", "combo%Types", "chk%Visible", "combo%", "txt%PosX", "txt%PosY", "txt%Width",
+          "txt%Height", "lbl%OnWindow", "lbl%X", "lbl%Y", "lbl%W", "lbl%H", "chk%ShowBezel"}) {
         std::string widget = part;
         widget.replace(widget.find('%'), 1, id);
         ui.disableWidget(widget);
@@ -369,7 +368,7 @@ bool GuiGauge::save() {
 
     // Every required value is checked before any is written, so a refused row leaves the section whole.
     const std::pair<const std::string*, const char*> required[] = {
-        {&window, "Please select a WINDOW."},   {&posx, "Please insert an X position."},
+        {&window, "Please select a WINDOW."},    {&posx, "Please insert an X position."},
         {&posy, "Please insert an Y position."}, {&width, "Please insert WIDTH."},
         {&height, "Please insert HEIGHT."},
     };
@@ -417,13 +416,73 @@ bool GuiGauge::storePreview(std::string windowName) {
 
 namespace {
 
-// "r,g,b" as the preview's background: each part's low eight bits, alpha 255; a missing part reads 0.
+// "r,g,b" as the preview's background: each part's low eight bits, alpha 255; a list of fewer than three
+// parts gives black.
 sf::Color backColourOf(const std::string& text) {
     const std::vector<std::string> parts = split(text, ',');
+    if (parts.size() < 3) {
+        return sf::Color::Black;
+    }
     const auto component = [&](std::size_t index) {
-        return static_cast<sf::Uint8>(index < parts.size() ? std::atoi(parts[index].c_str()) & 0xff : 0);
+        return static_cast<sf::Uint8>(std::atoi(parts[index].c_str()) & 0xff);
     };
     return {component(0), component(1), component(2), 255};
+}
+
+// The display client draws behind the see-through windows of a gauge's face (counter drums, the attitude
+// sphere), so a fully transparent area that the face encloses is part of the gauge: it becomes opaque black.
+// Only what is reachable from the picture's edge through fully transparent pixels stays transparent.
+void fillEnclosedTransparency(sf::Texture& picture) {
+    const sf::Vector2u size = picture.getSize();
+    if (size.x == 0 || size.y == 0) {
+        return;
+    }
+    sf::Image image = picture.copyToImage();
+    std::vector<bool> outside(std::size_t(size.x) * size.y, false);
+    std::vector<sf::Vector2u> pending;
+    const auto reach = [&](unsigned x, unsigned y) {
+        const std::size_t at = std::size_t(y) * size.x + x;
+        if (!outside[at] && image.getPixel(x, y).a == 0) {
+            outside[at] = true;
+            pending.push_back({x, y});
+        }
+    };
+    for (unsigned x = 0; x < size.x; ++x) {
+        reach(x, 0);
+        reach(x, size.y - 1);
+    }
+    for (unsigned y = 0; y < size.y; ++y) {
+        reach(0, y);
+        reach(size.x - 1, y);
+    }
+    while (!pending.empty()) {
+        const sf::Vector2u p = pending.back();
+        pending.pop_back();
+        if (p.x > 0) {
+            reach(p.x - 1, p.y);
+        }
+        if (p.x + 1 < size.x) {
+            reach(p.x + 1, p.y);
+        }
+        if (p.y > 0) {
+            reach(p.x, p.y - 1);
+        }
+        if (p.y + 1 < size.y) {
+            reach(p.x, p.y + 1);
+        }
+    }
+    bool changed = false;
+    for (unsigned y = 0; y < size.y; ++y) {
+        for (unsigned x = 0; x < size.x; ++x) {
+            if (image.getPixel(x, y).a == 0 && !outside[std::size_t(y) * size.x + x]) {
+                image.setPixel(x, y, sf::Color::Black);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        picture.update(image);
+    }
 }
 
 } // namespace
@@ -446,8 +505,10 @@ bool GuiGauge::loadPreview(std::string windowName) {
         next->zIndex = z.empty() ? 999 : std::atoi(z.c_str());
     }
     next->image = getEditorPicture();
+    fillEnclosedTransparency(next->image);
     const std::string bezelPicture = ui.getGuiGaugeText(name, "bezel");
-    if (bezelPicture != missingText && layoutDocument.getValue(id, "bezel") == "true") {
+    if (bezelPicture != missingText && !bezelPicture.empty() &&
+        layoutDocument.getValue(id, "bezel") == "true") {
         bezel.loadFromFile(TextureRegistry::picturePath("gauges/" + bezelPicture));
     }
     next->shape = ui.getGuiGaugeAttribute(name, "digital", "shape") == "arc" ? 1 : 0;
@@ -557,8 +618,8 @@ void GuiGauge::drawPreview(sf::RenderTarget& target, std::string windowName, boo
             target.draw(r);
         } else if (name == "Fuel flow") {
             if (layoutDocument.getValue(id, "type") == "A-type") {
-                drawFilledCircle(target, getPosition() + getSize() / 2.f, 0.55f * getSize().x, sf::Color::Black,
-                                 0, sf::Color::Transparent);
+                drawFilledCircle(target, getPosition() + getSize() / 2.f, 0.55f * getSize().x,
+                                 sf::Color::Black, 0, sf::Color::Transparent);
             } else {
                 r.setFillColor(sf::Color::Black);
                 target.draw(r);
@@ -570,7 +631,8 @@ void GuiGauge::drawPreview(sf::RenderTarget& target, std::string windowName, boo
             // the display client's backdrop behind the electronic HSI's bezel, 24 and 10 of 1024 design units
             // up and left
             sf::RectangleShape backdrop(getSize() * 1.2f);
-            backdrop.setPosition(getPosition() - sf::Vector2f(getSize().x * 24 / 1024, getSize().y * 10 / 1024));
+            backdrop.setPosition(getPosition() -
+                                 sf::Vector2f(getSize().x * 24 / 1024, getSize().y * 10 / 1024));
             backdrop.setFillColor(sf::Color::Black);
             target.draw(backdrop);
         }
@@ -598,7 +660,8 @@ void GuiGauge::drawPreview(sf::RenderTarget& target, std::string windowName, boo
         } else if (const std::optional<GaugeBezel> framed = definition.readBezel(layoutType())) {
             // a framed display: the frame's display area, at pos in design units, lies on the gauge
             const std::optional<sf::Vector2i> design = definition.readDefaultSize(layoutType());
-            const sf::Vector2f scale = design ? sf::Vector2f(w.x / design->x, w.y / design->y) : sf::Vector2f(1, 1);
+            const sf::Vector2f scale =
+                design ? sf::Vector2f(w.x / design->x, w.y / design->y) : sf::Vector2f(1, 1);
             frame.setScale(scale);
             frame.setPosition(getPosition() - sf::Vector2f(framed->pos.x * scale.x, framed->pos.y * scale.y));
         } else {

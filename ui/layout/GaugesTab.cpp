@@ -51,6 +51,15 @@ const tinyxml2::XMLElement* windowEntry(const std::string& windowName) {
     return nullptr;
 }
 
+// A tab text shows "&" doubled, since a lone one would mark a shortcut key.
+QString shownText(const char* category) {
+    return QString::fromUtf8(category).replace("&", "&&");
+}
+
+std::string categoryAt(const QTabBar* strip, int index) {
+    return strip->tabText(index).replace("&&", "&").toStdString();
+}
+
 void selectSubTab(const std::string& text) {
     auto* strip = uiContext->getTopLevel<QTabBar>("MAIN_TABS");
     for (int index = 0; strip && index < strip->count(); ++index) {
@@ -84,7 +93,7 @@ void PanelClient::buildGaugesTab() {
     {
         const QSignalBlocker blocker(categories);
         for (const char* text : gaugeCategories) {
-            categories->addTab(QString::fromUtf8(text));
+            categories->addTab(shownText(text));
         }
     }
     categories->setParent(mainPanel);
@@ -115,8 +124,8 @@ void PanelClient::buildGaugesTab() {
         }
     });
 
-    QObject::connect(uiContext->createButton(mainPanel, "Apply", "btnApply", 520, 480),
-                     &QPushButton::pressed, [] {
+    QObject::connect(uiContext->createButton(mainPanel, "Apply", "btnApply", 520, 480), &QPushButton::pressed,
+                     [] {
                          if (PanelClient* panel = clientPanel()) {
                              panel->applyGauges();
                          }
@@ -124,7 +133,7 @@ void PanelClient::buildGaugesTab() {
     QObject::connect(categories, &QTabBar::currentChanged, categories, [categories](int index) {
         PanelClient* panel = clientPanel();
         if (panel && index >= 0) {
-            panel->onGaugeCategorySelected(categories->tabText(index).toStdString());
+            panel->onGaugeCategorySelected(categoryAt(categories, index));
         }
     });
     categories->setCurrentIndex(0);
@@ -164,7 +173,7 @@ void PanelClient::applyGauges() {
     if (!categories || categories->currentIndex() < 0) {
         return;
     }
-    const std::string category = categories->tabText(categories->currentIndex()).toStdString();
+    const std::string category = categoryAt(categories, categories->currentIndex());
     std::vector<GuiGauge*> editors;
     for (GuiGauge* editor : uiContext->getGuiGauges()) {
         if (editor->getSection() == category) {

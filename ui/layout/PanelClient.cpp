@@ -56,7 +56,8 @@ PanelClient::PanelClient() {
     strip->setGeometry(0, stripTop, strip->sizeHint().width(), stripHeight);
     strip->raise();
     strip->show();
-    QObject::connect(strip, &QTabBar::currentChanged, strip, [strip](int index) { onStripChanged(strip, index); });
+    QObject::connect(strip, &QTabBar::currentChanged, strip,
+                     [strip](int index) { onStripChanged(strip, index); });
     onSubTabSelected("Extractions");
 
     if (KIVO_client::instance().isRunning() && mainPanel) {

@@ -110,7 +110,8 @@ sf::Image drawWindowMask(unsigned width, unsigned height, const std::string& win
     mask = canvas.getTexture().copyToImage();
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
-            mask.setPixel(x, y, mask.getPixel(x, y) == magenta ? sf::Color(255, 0, 255, 0) : sf::Color::Black);
+            mask.setPixel(x, y,
+                          mask.getPixel(x, y) == magenta ? sf::Color(255, 0, 255, 0) : sf::Color::Black);
         }
     }
     return mask;
@@ -119,7 +120,8 @@ sf::Image drawWindowMask(unsigned width, unsigned height, const std::string& win
 namespace {
 
 // Draws the previews on shown for the user, and writes the mask at width x height.
-bool writeWindowMask(sf::RenderWindow& shown, unsigned width, unsigned height, const std::string& windowName) {
+bool writeWindowMask(sf::RenderWindow& shown, unsigned width, unsigned height,
+                     const std::string& windowName) {
     sf::RenderWindow progress(sf::VideoMode(320, 200, 32), programTitle, sf::Style::None);
     progress.clear({160, 160, 160, 255});
     TextRenderer& text = TextRenderer::instance();
