@@ -65,10 +65,12 @@ protected:
         folder.write("conf/guigauges.xml", editorList);
         const std::string plain =
             R"(<Gauge><type name="default"><uiimage>gauges/square.png</uiimage><defaultsize>100,50</defaultsize></type></Gauge>)";
-        for (const char* id : {"HUD", "DED", "UFC", "RWR", "ATD", "MACH", "ADI", "MASTERCAUTION", "KNEEBOARD"}) {
+        for (const char* id :
+             {"HUD", "DED", "UFC", "RWR", "ATD", "MACH", "ADI", "MASTERCAUTION", "KNEEBOARD"}) {
             folder.write(std::string("gauges/") + id + ".xml", plain);
         }
-        folder.write("gauges/LEFT_MFD.xml", R"(<Gauge><type name="default"><uiimage>gauges/square.png</uiimage>
+        folder.write("gauges/LEFT_MFD.xml",
+                     R"(<Gauge><type name="default"><uiimage>gauges/square.png</uiimage>
             <defaultsize>436,436</defaultsize><bezel pos="10,20">gauges/bezel.png</bezel></type></Gauge>)");
         folder.write("gauges/TRIMPITCH.xml", R"(<Gauge>
             <type name="default"><uiimage>gauges/square.png</uiimage><defaultsize>100,50</defaultsize></type>
@@ -131,24 +133,45 @@ TEST_F(GaugeEditors, RowsBuildEnableSaveAndDisable) {
         std::vector<std::pair<const char*, QPoint>> own; // widgets this editor adds, at their places
         std::function<void(GaugeEditors&)> built;        // what the row shows from the layout
         std::function<void(GaugeEditors&)> change;       // the pilot's changes before applying
-        const char* section;                             // the section after apply; a leading '*' means a suffix
+        const char* section; // the section after apply; a leading '*' means a suffix
     } cases[] = {
-        {"Left MFD", "LEFT_MFD", 150, {{"chkLEFT_MFDShowBezel", {40, 100}}},
+        {"Left MFD",
+         "LEFT_MFD",
+         150,
+         {{"chkLEFT_MFDShowBezel", {40, 100}}},
          [](GaugeEditors& t) { EXPECT_TRUE(t.checked("chkLEFT_MFDShowBezel")); },
-         [](GaugeEditors& t) { t.check("chkLEFT_MFDShowBezel", false); }, "*<window>KIVO</window><bezel>false</bezel></LEFT_MFD>"},
-        {"HUD", "HUD", 180, {{"chkHUDBlend", {40, 100}}},
+         [](GaugeEditors& t) { t.check("chkLEFT_MFDShowBezel", false); },
+         "*<window>KIVO</window><bezel>false</bezel></LEFT_MFD>"},
+        {"HUD",
+         "HUD",
+         180,
+         {{"chkHUDBlend", {40, 100}}},
          [](GaugeEditors& t) {
              EXPECT_FALSE(t.checked("chkHUDBlend"));
              EXPECT_EQ(t.find("chkHUDShowBezel"), nullptr);
          },
-         [](GaugeEditors& t) { t.check("chkHUDBlend", true); }, "*<shader>shaders/blend.frag</shader></HUD>"},
-        {"DED", "DED", 150, {{"chkDEDShowBezel", {40, 100}}}, nullptr, nullptr,
+         [](GaugeEditors& t) { t.check("chkHUDBlend", true); },
+         "*<shader>shaders/blend.frag</shader></HUD>"},
+        {"DED",
+         "DED",
+         150,
+         {{"chkDEDShowBezel", {40, 100}}},
+         nullptr,
+         nullptr,
          "<DED><width>100</width><height>50</height><posx>0</posx><posy>0</posy><visible>true</visible>"
          "<window>KIVO</window><bezel>false</bezel></DED>"},
-        {"UFC", "UFC", 150, {}, nullptr, nullptr,
+        {"UFC",
+         "UFC",
+         150,
+         {},
+         nullptr,
+         nullptr,
          "<UFC><width>100</width><height>50</height><posx>0</posx><posy>0</posy><visible>true</visible>"
          "<window>KIVO</window></UFC>"},
-        {"RWR", "RWR", 250, {{"chkRWRImage", {40, 100}}, {"btnSelectImage", {80, 130}}, {"RWRImage", {190, 130}}},
+        {"RWR",
+         "RWR",
+         250,
+         {{"chkRWRImage", {40, 100}}, {"btnSelectImage", {80, 130}}, {"RWRImage", {190, 130}}},
          [](GaugeEditors& t) {
              EXPECT_FALSE(t.checked("chkRWRImage"));
              EXPECT_FALSE(t.find("btnSelectImage")->isEnabled());
@@ -157,9 +180,14 @@ TEST_F(GaugeEditors, RowsBuildEnableSaveAndDisable) {
              EXPECT_EQ(t.find<QLabel>("RWRImage")->pixmap().toImage().pixelColor(0, 0), QColor(Qt::magenta))
                  << "the placeholder";
          },
-         nullptr, "*<window>KIVO</window><image></image></RWR>"},
-        {"ATD (fictional)", "ATD", 180,
-         {{"radioATDATDLabels", {0, 0}}, {"radioATDCarapaceLabels", {170, 0}}, {"radioATDATDPriority", {0, 0}},
+         nullptr,
+         "*<window>KIVO</window><image></image></RWR>"},
+        {"ATD (fictional)",
+         "ATD",
+         180,
+         {{"radioATDATDLabels", {0, 0}},
+          {"radioATDCarapaceLabels", {170, 0}},
+          {"radioATDATDPriority", {0, 0}},
           {"radioATDCarapacePriority", {170, 0}}},
          [](GaugeEditors& t) {
              EXPECT_TRUE(t.checked("radioATDATDLabels"));
@@ -169,26 +197,46 @@ TEST_F(GaugeEditors, RowsBuildEnableSaveAndDisable) {
          },
          [](GaugeEditors& t) { t.check("radioATDCarapaceLabels", true); },
          "*<window>KIVO</window><priomode>atd</priomode><labels>carapace</labels></ATD>"},
-        {"Machmeter", "MACH", 180,
+        {"Machmeter",
+         "MACH",
+         180,
          {{"lblMACHRefAngle", {40, 100}}, {"txtMACHRefAngle", {135, 95}}, {"lblMACHSetCallbacks", {40, 130}}},
-         [](GaugeEditors& t) { EXPECT_EQ(t.text("txtMACHRefAngle"), "12"); }, nullptr,
+         [](GaugeEditors& t) { EXPECT_EQ(t.text("txtMACHRefAngle"), "12"); },
+         nullptr,
          "*<window>KIVO</window><ref>12</ref></MACH>"},
-        {"ADI", "ADI", 180, {{"txtADIRefAngle", {135, 95}}},
+        {"ADI",
+         "ADI",
+         180,
+         {{"txtADIRefAngle", {135, 95}}},
          [](GaugeEditors& t) {
              EXPECT_EQ(t.text("txtADIRefAngle"), "");
              EXPECT_EQ(t.find<QLineEdit>("txtADIRefAngle")->placeholderText(), "not set");
          },
-         nullptr, "*<window>KIVO</window><ref>0</ref></ADI>"},
-        {"Trim pitch", "TRIMPITCH", 180, {{"lblTRIMPITCHRot", {40, 130}}, {"txtTRIMPITCHRotation", {120, 125}}},
-         [](GaugeEditors& t) { EXPECT_EQ(t.text("txtTRIMPITCHRotation"), "30.0"); }, nullptr,
+         nullptr,
+         "*<window>KIVO</window><ref>0</ref></ADI>"},
+        {"Trim pitch",
+         "TRIMPITCH",
+         180,
+         {{"lblTRIMPITCHRot", {40, 130}}, {"txtTRIMPITCHRotation", {120, 125}}},
+         [](GaugeEditors& t) { EXPECT_EQ(t.text("txtTRIMPITCHRotation"), "30.0"); },
+         nullptr,
          "*<type>default</type><angle>30.0</angle></TRIMPITCH>"},
-        {"Master caution", "MASTERCAUTION", 150, {{"txtMASTERCAUTIONRotation", {120, 95}}},
-         [](GaugeEditors& t) { EXPECT_EQ(t.text("txtMASTERCAUTIONRotation"), "0.0"); }, nullptr,
+        {"Master caution",
+         "MASTERCAUTION",
+         150,
+         {{"txtMASTERCAUTIONRotation", {120, 95}}},
+         [](GaugeEditors& t) { EXPECT_EQ(t.text("txtMASTERCAUTIONRotation"), "0.0"); },
+         nullptr,
          "*<window>KIVO</window><angle>-45</angle></MASTERCAUTION>"},
-        {"Kneeboard", "KNEEBOARD", 210,
-         {{"lblKNEEBOARDImage", {40, 100}}, {"txtKNEEBOARDImage", {135, 95}},
-          {"btnKNEEBOARDChooseImage", {365, 92}}, {"lblKNEEBOARDImage2", {40, 130}},
-          {"txtKNEEBOARDImage2", {135, 125}}, {"btnKNEEBOARDChooseImage2", {365, 122}},
+        {"Kneeboard",
+         "KNEEBOARD",
+         210,
+         {{"lblKNEEBOARDImage", {40, 100}},
+          {"txtKNEEBOARDImage", {135, 95}},
+          {"btnKNEEBOARDChooseImage", {365, 92}},
+          {"lblKNEEBOARDImage2", {40, 130}},
+          {"txtKNEEBOARDImage2", {135, 125}},
+          {"btnKNEEBOARDChooseImage2", {365, 122}},
           {"lblKNEEBOARDSetCallbacks", {40, 160}}},
          [](GaugeEditors& t) {
              EXPECT_EQ(t.text("txtKNEEBOARDImage"), "/pages/one.png");
@@ -196,11 +244,13 @@ TEST_F(GaugeEditors, RowsBuildEnableSaveAndDisable) {
              EXPECT_EQ(opacity(t.find("txtKNEEBOARDImage")), 1.0) << "closed for typing, not dimmed";
              EXPECT_FALSE(t.find("btnKNEEBOARDChooseImage2")->isEnabled()) << "no second page";
          },
-         nullptr, "*<image>/pages/one.png</image><image2></image2><pagekeys></pagekeys></KNEEBOARD>"},
+         nullptr,
+         "*<image>/pages/one.png</image><image2></image2><pagekeys></pagekeys></KNEEBOARD>"},
     };
     // widgets that follow a choice of their own row rather than the gauge's check box
     const auto dependent = [](const std::string& widget) {
-        return widget == "btnSelectImage" || widget == "RWRImage" || widget.find("Image2") != std::string::npos;
+        return widget == "btnSelectImage" || widget == "RWRImage" ||
+               widget.find("Image2") != std::string::npos;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,12 +472,12 @@ TEST_F(GaugeEditors, ATurnedPreviewIsDrawnHitAndOutlinedAsThePilotSeesIt) {
     // at 45 degrees the empty corners of the bounding box are no hit
     trim->setAngle(45);
     const float s = std::sqrt(0.5f);
-    EXPECT_TRUE(trim->hitTest({static_cast<int>(100 + 50 * s - 25 * s), static_cast<int>(100 + 50 * s + 25 * s)},
-                              "KIVO"))
+    EXPECT_TRUE(trim->hitTest(
+        {static_cast<int>(100 + 50 * s - 25 * s), static_cast<int>(100 + 50 * s + 25 * s)}, "KIVO"))
         << "the centre";
     EXPECT_FALSE(trim->hitTest({static_cast<int>(100 - 50 * s + 3), 103}, "KIVO")) << "top-left of the box";
-    EXPECT_FALSE(trim->hitTest({static_cast<int>(100 + 100 * s - 3), static_cast<int>(100 + 150 * s - 3)},
-                               "KIVO"))
+    EXPECT_FALSE(
+        trim->hitTest({static_cast<int>(100 + 100 * s - 3), static_cast<int>(100 + 150 * s - 3)}, "KIVO"))
         << "bottom-right of the box";
 
     sf::RenderTexture target;

@@ -58,7 +58,8 @@ TEST_F(LayoutPaths, ChosenFilesAreStoredAsTheDisplayClientReadsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
         EXPECT_EQ(layoutPathText(c.chosen), c.stored);
-        EXPECT_EQ(fs::weakly_canonical(resolveLayoutPath(layoutPathText(c.chosen))), fs::weakly_canonical(c.chosen))
+        EXPECT_EQ(fs::weakly_canonical(resolveLayoutPath(layoutPathText(c.chosen))),
+                  fs::weakly_canonical(c.chosen))
             << "what is stored resolves to the chosen file";
     }
 }
@@ -71,7 +72,8 @@ TEST_F(LayoutPaths, StoredTextResolvesAlike) {
     } cases[] = {
         {"gauges/rwr/back.png", programFolder + "/gauges/rwr/back.png", false},
         {"gauges\\rwr\\back.png", programFolder + "/gauges/rwr/back.png", false},
-        {"C:\\Games\\kivo64\\GAUGES\\rwr.png", outside.file("dosdevices/c:/Games/KIVO64/gauges/rwr.png"), true},
+        {"C:\\Games\\kivo64\\GAUGES\\rwr.png", outside.file("dosdevices/c:/Games/KIVO64/gauges/rwr.png"),
+         true},
         {outside.file("elsewhere/x.png"), outside.file("elsewhere/x.png"), true},
     };
     for (const auto& c : cases) {

@@ -33,12 +33,13 @@ int GuiGaugeATD::buildEditor(QWidget* panel, int y) {
     ui.createRadioButton(labels, "Carapace labels", radios[1], carapaceLabels, 170, 0);
     QWidget* priority = ui.createPanel(panel, "", 40, next + 10, 500, 50);
     ui.createRadioButton(priority, "ATD missile warning", radios[2], !carapacePriority, 0, 0);
-    QRadioButton* carapace = ui.createRadioButton(priority, "Carapace priority mode", radios[3], carapacePriority,
-                                                  170, 0);
+    QRadioButton* carapace =
+        ui.createRadioButton(priority, "Carapace priority mode", radios[3], carapacePriority, 170, 0);
     QObject::connect(carapace, &QRadioButton::toggled, &signalContext, [](bool checked) {
         if (checked) {
-            showMessage("For correct display of carapace priority mode, you must use a carapace RWR in Falcon BMS.",
-                        platform::MessageIconInformation);
+            showMessage(
+                "For correct display of carapace priority mode, you must use a carapace RWR in Falcon BMS.",
+                platform::MessageIconInformation);
         }
     });
     if (!layoutHasSection(atdSection)) {

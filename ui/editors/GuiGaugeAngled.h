@@ -23,6 +23,7 @@ public:
     bool canRotate() override;
 
 private:
-    // Window pixels of the preview's own: turned by its angle about its top-left corner, placed at its position.
+    // Window pixels of the preview's own: turned by its angle about its top-left corner, placed at its
+    // position.
     sf::Transform turned() const;
 };

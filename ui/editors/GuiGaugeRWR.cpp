@@ -85,7 +85,8 @@ int GuiGaugeRWR::buildEditor(QWidget* panel, int y) {
 
 void GuiGaugeRWR::selectImage() {
     const std::optional<std::string> chosen = platform::chooseExistingFile(
-        "Locate RWR background image", "All images (*.png *.jpg *.bmp *.PNG *.JPG *.BMP)", programPath("/gauges"));
+        "Locate RWR background image", "All images (*.png *.jpg *.bmp *.PNG *.JPG *.BMP)",
+        programPath("/gauges"));
     if (!chosen) {
         return;
     }

@@ -12,7 +12,8 @@ int GuiGaugeRefKey::buildEditor(QWidget* panel, int y) {
     const std::string ref = layoutDocument.getValue(id, "ref");
     setDecimalBox(ui.createEditBox(panel, "", "not set", "txt" + id + "RefAngle", 200, 135, next - 20),
                   ref == missingText ? std::string() : ref);
-    ui.createLabel(panel, ">>> Set callbacks in CALLBACKS tab <<<", 40, next + 10, "lbl" + id + "SetCallbacks");
+    ui.createLabel(panel, ">>> Set callbacks in CALLBACKS tab <<<", 40, next + 10,
+                   "lbl" + id + "SetCallbacks");
     if (!layoutHasSection(id)) {
         disable();
     }
@@ -33,7 +34,8 @@ bool GuiGaugeRefKey::save() {
 void GuiGaugeRefKey::enable() {
     GuiGauge::enable();
     const std::string id = getGaugeId();
-    for (const std::string& widget : {"lbl" + id + "RefAngle", "txt" + id + "RefAngle", "lbl" + id + "SetCallbacks"}) {
+    for (const std::string& widget :
+         {"lbl" + id + "RefAngle", "txt" + id + "RefAngle", "lbl" + id + "SetCallbacks"}) {
         uiContext->enableWidget(widget);
     }
     uiContext->setEditText("txt" + id + "RefAngle", "0");
@@ -42,7 +44,8 @@ void GuiGaugeRefKey::enable() {
 void GuiGaugeRefKey::disable() {
     GuiGauge::disable();
     const std::string id = getGaugeId();
-    for (const std::string& widget : {"lbl" + id + "RefAngle", "txt" + id + "RefAngle", "lbl" + id + "SetCallbacks"}) {
+    for (const std::string& widget :
+         {"lbl" + id + "RefAngle", "txt" + id + "RefAngle", "lbl" + id + "SetCallbacks"}) {
         uiContext->disableWidget(widget);
     }
 }

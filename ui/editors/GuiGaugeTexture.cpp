@@ -37,8 +37,8 @@ int GuiGaugeTexture::buildEditor(QWidget* panel, int y) {
         ui.createCheckBox(panel, "Transparent background", extraBoxName(),
                           layoutDocument.getValue(id, "shader") == blendShader, 40, next - 20);
     } else {
-        ui.createCheckBox(panel, "Show bezel", extraBoxName(), layoutDocument.getValue(id, "bezel") == "true", 40,
-                          next - 20);
+        ui.createCheckBox(panel, "Show bezel", extraBoxName(), layoutDocument.getValue(id, "bezel") == "true",
+                          40, next - 20);
     }
     if (!layoutHasSection(id)) {
         disable();
