@@ -3,12 +3,11 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/Globals.h"
 #include "foundation/ImageDecoders.h"
+#include "foundation/LayoutPaths.h"
 #include "foundation/Log.h"
 #include "foundation/XmlHelpers.h"
-#include "platform/Registry.h"
 #include "runtime/TexturedQuad.h"
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -21,8 +20,7 @@ const sf::IntRect ddsPageParts[2] = {{68, 137, 924, 1489}, {1078, 119, 909, 1509
 Kneeboard::Kneeboard(const std::string& gaugeName) : Gauge(gaugeName) {}
 
 std::string Kneeboard::resolvePagePath(const std::string& layoutPath) {
-    const std::string path = platform::windowsPathToLinux(layoutPath);
-    return std::filesystem::path(path).is_absolute() ? path : programPath(path);
+    return resolveLayoutPath(layoutPath);
 }
 
 bool Kneeboard::load() {

@@ -3,13 +3,13 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/Drawing.h"
 #include "foundation/Globals.h"
+#include "foundation/LayoutPaths.h"
 #include "foundation/TextureRegistry.h"
 #include "foundation/XmlHelpers.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FlightDataRecord.h"
 
-#include <filesystem>
 #include <utility>
 
 namespace {
@@ -17,11 +17,6 @@ namespace {
 // The share of the gauge rectangle the picture takes: the embedded one leaves room for the ATD's rose.
 constexpr float layoutShare = 0.86f;
 constexpr float embeddedShare = 0.66f;
-
-// A path that stands as given: absolute here, or a Windows drive path such as C:\pics\rwr.png.
-bool standsAsGiven(const std::string& path) {
-    return std::filesystem::path(path).is_absolute() || (path.size() >= 2 && path[1] == ':');
-}
 
 } // namespace
 
@@ -67,11 +62,8 @@ bool RWR::load() {
     backgroundLoaded = false;
     if (!imagePath.empty()) {
         const ClientSettings settings = KIVO_client::instance().getSettings();
-        const bool loaded = standsAsGiven(imagePath)
-                                ? TextureRegistry::loadAbsolute("RWR", imagePath, settings.noSmooth != 0,
-                                                                settings.noMipmap != 0)
-                                : TextureRegistry::load("RWR", imagePath, settings.noSmooth != 0, true,
-                                                        settings.noMipmap != 0);
+        const bool loaded = TextureRegistry::loadAbsolute("RWR", resolveLayoutPath(imagePath),
+                                                          settings.noSmooth != 0, settings.noMipmap != 0);
         const sf::Texture& picture = getTexture("RWR");
         imageShape.setTexture(&picture);
         // a picture that failed to load would show as a white sheet: the gauge is drawn without it

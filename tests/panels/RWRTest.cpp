@@ -1,6 +1,7 @@
 #include "panels/RWR.h"
 
 #include "foundation/Globals.h"
+#include "foundation/LayoutPaths.h"
 
 #include "CellProbe.h"
 
@@ -91,14 +92,14 @@ TEST_F(RWRTest, ImagePathIsRelativeToTheProgramFolderUnlessAbsolute) {
     const struct {
         std::string image;
         bool loads;
-        std::string logged; // empty: nothing logged
     } cases[] = {
-        {"gauges/rwr.png", true, ""},
-        {absolute, true, ""},
-        {"elsewhere/rwr.png", true, ""},
-        {"C:\\pics\\rwr.png", false, "Unable to global load C:\\pics\\rwr.png"},
-        {"x", false, "Unable to load x"},
-        {"images/none.png", false, "Unable to load images/none.png"},
+        {"gauges/rwr.png", true},
+        {absolute, true},
+        {"elsewhere/rwr.png", true},
+        {"elsewhere\\rwr.png", true},
+        {"C:\\pics\\rwr.png", false},
+        {"x", false},
+        {"images/none.png", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.image);
@@ -109,10 +110,12 @@ TEST_F(RWRTest, ImagePathIsRelativeToTheProgramFolderUnlessAbsolute) {
         EXPECT_EQ(gauge.getImagePath(), c.image);
         EXPECT_TRUE(gauge.load()) << "a picture that does not load does not fail the gauge";
         EXPECT_EQ(gauge.hasBackground(), c.loads);
-        if (c.logged.empty()) {
+        if (c.loads) {
             EXPECT_EQ(clientLog().find("Unable"), std::string::npos) << clientLog();
         } else {
-            EXPECT_NE(clientLog().find(c.logged), std::string::npos) << clientLog();
+            // the file the editors resolve the same text to
+            EXPECT_NE(clientLog().find("Unable to global load " + resolveLayoutPath(c.image)), std::string::npos)
+                << clientLog();
         }
         flightData.dataValid = false;
         const sf::Color centre = frame(gauge, clearColour).getPixel(100, 100);

@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigDocument.h"
 #include "foundation/Drawing.h"
+#include "foundation/LayoutPaths.h"
 #include "foundation/Log.h"
 #include "foundation/Ring.h"
 #include "foundation/StringUtils.h"
@@ -221,6 +222,10 @@ int GuiGauge::buildEditor(QWidget* panel, int y) {
         disable();
     }
     return line + 50;
+}
+
+void GuiGauge::setDecimalBox(QLineEdit* box, const std::string& text) {
+    setNumberBox(box, text, floatPattern);
 }
 
 void GuiGauge::onGaugeCheckToggled(bool checked) {
@@ -533,8 +538,9 @@ sf::Texture GuiGauge::getEditorPicture() {
     if (id == "RWR") {
         const std::string image = layoutDocument.getValue("RWR", "image");
         if (image != missingText && !image.empty()) {
-            if (image.size() > 1 && image[1] == ':') {
-                picture.loadFromFile(image);
+            // read as the display client reads it: a file elsewhere whole, one of ours cut as the definition's
+            if (isAbsoluteLayoutPath(image)) {
+                picture.loadFromFile(resolveLayoutPath(image));
                 return picture;
             }
             if (!editorPicture) {

@@ -1,4 +1,11 @@
 #include "ui/editors/GuiGauge.h"
+#include "ui/editors/GuiGaugeATD.h"
+#include "ui/editors/GuiGaugeAngled.h"
+#include "ui/editors/GuiGaugeKneeboard.h"
+#include "ui/editors/GuiGaugeRWR.h"
+#include "ui/editors/GuiGaugeRefKey.h"
+#include "ui/editors/GuiGaugeTexture.h"
+#include "ui/editors/GuiGaugeUFC.h"
 
 #include "foundation/XmlHelpers.h"
 #include "ui/KivoUI.h"
@@ -23,6 +30,13 @@ template <typename Editor> Maker maker() {
 const std::map<std::string, Maker>& makers() {
     static const std::map<std::string, Maker> table = {
         {"GuiGauge", maker<GuiGauge>()},
+        {"GuiGaugeTexture", maker<GuiGaugeTexture>()},
+        {"GuiGaugeRWR", maker<GuiGaugeRWR>()},
+        {"GuiGaugeATD", maker<GuiGaugeATD>()},
+        {"GuiGaugeRefKey", maker<GuiGaugeRefKey>()},
+        {"GuiGaugeAngled", maker<GuiGaugeAngled>()},
+        {"GuiGaugeKneeboard", maker<GuiGaugeKneeboard>()},
+        {"GuiGaugeUFC", maker<GuiGaugeUFC>()},
     };
     return table;
 }
