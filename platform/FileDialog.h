@@ -16,5 +16,8 @@ void setOpenFileSink(OpenFileSink sink);
 // form ("Executable file (*.exe *.bat)"). The full path of the chosen file; nothing when the user cancels or
 // no dialog can be shown (no display, or not on the GUI thread).
 std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter);
+// The same, the dialog opening in startFolder (its own choice when empty or missing).
+std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter,
+                                              const std::string& startFolder);
 
 } // namespace platform

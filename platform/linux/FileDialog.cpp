@@ -30,6 +30,11 @@ void setOpenFileSink(OpenFileSink sink) {
 }
 
 std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter) {
+    return chooseExistingFile(title, filter, "");
+}
+
+std::optional<std::string> chooseExistingFile(const std::string& title, const std::string& filter,
+                                              const std::string& startFolder) {
     OpenFileSink sink;
     {
         std::lock_guard lock(sinkMutex);
@@ -43,7 +48,8 @@ std::optional<std::string> chooseExistingFile(const std::string& title, const st
     }
     // Programs here rarely carry the Windows extensions, so every file can be shown as well.
     const QString filters = QString::fromStdString(filter) + ";;All files (*)";
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString(),
+    const QString chosen = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
+                                                        QString::fromStdString(startFolder),
                                                         filters, nullptr, QFileDialog::Options());
     if (chosen.isEmpty()) {
         return std::nullopt;

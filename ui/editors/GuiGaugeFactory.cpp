@@ -1,4 +1,9 @@
 #include "ui/editors/GuiGauge.h"
+#include "ui/editors/GuiGaugeCP60.h"
+#include "ui/editors/GuiGaugeEPU.h"
+#include "ui/editors/GuiGaugeElec.h"
+#include "ui/editors/GuiGaugeHydPress.h"
+#include "ui/editors/GuiGaugeTWATWP.h"
 
 #include "foundation/XmlHelpers.h"
 #include "ui/KivoUI.h"
@@ -23,6 +28,11 @@ template <typename Editor> Maker maker() {
 const std::map<std::string, Maker>& makers() {
     static const std::map<std::string, Maker> table = {
         {"GuiGauge", maker<GuiGauge>()},
+        {"GuiGaugeHydPress", maker<GuiGaugeHydPress>()},
+        {"GuiGaugeEPU", maker<GuiGaugeEPU>()},
+        {"GuiGaugeElec", maker<GuiGaugeElec>()},
+        {"GuiGaugeTWATWP", maker<GuiGaugeTWATWP>()},
+        {"GuiGaugeCP60", maker<GuiGaugeCP60>()},
     };
     return table;
 }
