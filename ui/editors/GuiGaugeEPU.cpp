@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const section = "EPULIGHT";
+const char* const epuSection = "EPULIGHT";
 // The cells the display client draws unlit: the EPU lamp and the Hydrazin/Air lamp of the lamp picture.
 const sf::IntRect epuCell(0, 96, 96, 96);
 const sf::IntRect hydAirCell(96, 0, 96, 96);
@@ -83,8 +83,8 @@ bool GuiGaugeEPU::loadPreview(std::string windowName) {
     if (!GuiGauge::loadPreview(std::move(windowName))) {
         return false;
     }
-    setParts(Parts::GaugeFirst, {{getLayoutAttributeFloat(section, "hydair", "posx"),
-                                  getLayoutAttributeFloat(section, "hydair", "posy")}});
+    setParts(Parts::GaugeFirst, {{getLayoutAttributeFloat(epuSection, "hydair", "posx"),
+                                  getLayoutAttributeFloat(epuSection, "hydair", "posy")}});
     atlas = loadSplitAtlas(false);
     return true;
 }
