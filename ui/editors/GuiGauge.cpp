@@ -118,6 +118,7 @@ void setNumberBox(QLineEdit* box, const std::string& text, const char* pattern) 
 
 constexpr const char* floatPattern = "[-+]?[0-9]*\\.?[0-9]*";
 constexpr const char* unsignedPattern = "[0-9]*";
+constexpr const char* signedPattern = "[-+]?[0-9]*";
 
 std::string comboText(QComboBox* combo) {
     return combo && combo->currentIndex() >= 0 ? combo->currentText().toStdString() : std::string();
@@ -138,6 +139,14 @@ GuiGauge::GuiGauge(std::string displayName, std::string category)
 }
 
 GuiGauge::~GuiGauge() = default;
+
+void GuiGauge::setFloatBox(QLineEdit* box, const std::string& text) {
+    setNumberBox(box, text, floatPattern);
+}
+
+void GuiGauge::setSignedBox(QLineEdit* box, const std::string& text) {
+    setNumberBox(box, text, signedPattern);
+}
 
 std::string GuiGauge::gaugeIdOf(const std::string& displayName) {
     const auto found = gaugeIds().find(displayName);

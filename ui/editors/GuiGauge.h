@@ -106,6 +106,10 @@ public:
     void onTypeSelected(const std::string& typeName);
 
 protected:
+    // Number boxes of the rows: the layout's text when the box's input rule accepts it, else empty.
+    static void setFloatBox(QLineEdit* box, const std::string& text);
+    static void setSignedBox(QLineEdit* box, const std::string& text);
+
     // The type element the layout's type of the gauge picks, or typeName; null when the definition lacks it.
     const tinyxml2::XMLElement* layoutType(const std::string& typeName = "") const;
     // The default size of type, or of its split part while the layout splits the gauge; none when missing.

@@ -6,6 +6,11 @@
 #include "ui/editors/GuiGaugeRefKey.h"
 #include "ui/editors/GuiGaugeTexture.h"
 #include "ui/editors/GuiGaugeUFC.h"
+#include "ui/editors/GuiGaugeCP60.h"
+#include "ui/editors/GuiGaugeEPU.h"
+#include "ui/editors/GuiGaugeElec.h"
+#include "ui/editors/GuiGaugeHydPress.h"
+#include "ui/editors/GuiGaugeTWATWP.h"
 
 #include "foundation/XmlHelpers.h"
 #include "ui/KivoUI.h"
@@ -37,6 +42,11 @@ const std::map<std::string, Maker>& makers() {
         {"GuiGaugeAngled", maker<GuiGaugeAngled>()},
         {"GuiGaugeKneeboard", maker<GuiGaugeKneeboard>()},
         {"GuiGaugeUFC", maker<GuiGaugeUFC>()},
+        {"GuiGaugeHydPress", maker<GuiGaugeHydPress>()},
+        {"GuiGaugeEPU", maker<GuiGaugeEPU>()},
+        {"GuiGaugeElec", maker<GuiGaugeElec>()},
+        {"GuiGaugeTWATWP", maker<GuiGaugeTWATWP>()},
+        {"GuiGaugeCP60", maker<GuiGaugeCP60>()},
     };
     return table;
 }
