@@ -25,6 +25,10 @@ const sf::IntRect verticalBarPart(644, 127, 7, 271);
 const sf::IntRect f18FacePart(0, 0, 512, 512);
 const sf::IntRect f18RollPart(0, 512, 512, 512);
 const sf::Color shadowColour(0, 0, 0, 128);
+// How far the ILS bars may travel from the middle, in design units: at full deflection each bar still lies
+// inside the instrument's opening.
+constexpr float f16FullDeflection = 120;
+constexpr float f18FullDeflection = 110;
 
 struct Flag {
     std::uint32_t bit;
@@ -39,6 +43,11 @@ const Flag f16Flags[] = {{0x20, 84, 256, {594, 755, 60, 116}},
 
 bool ilsMode() {
     return flightData.navMode == 0 || flightData.navMode == 3;
+}
+
+// A bar's travel, stopped at full deflection either way.
+float deflection(float travel, float full) {
+    return std::clamp(travel, -full, full);
 }
 
 } // namespace
@@ -132,7 +141,6 @@ bool ADI::load() {
         }
         knob.setTexture(&getTexture("ADI_KNOB"), true);
     }
-    sphereShader.setWindowHeight(window ? static_cast<float>(window->getSize().y) : 0);
     sphereShader.setExpand(0.35f);
     ball.setFillColor(sf::Color::Black);
     ball.setTexture(&getTexture("ADI_BALL"));
@@ -179,8 +187,10 @@ void ADI::drawF16(KIVOWindow& target) {
     target.draw(shape);
 
     if (ilsMode()) {
-        const float v = flightData.ilsVerticalBar * degreesPerRadian * 120 * scaleY;
-        const float h = flightData.ilsHorizontalBar * degreesPerRadian / 5 * 120 * scaleX;
+        const float v =
+            deflection(flightData.ilsVerticalBar * degreesPerRadian * 120, f16FullDeflection) * scaleY;
+        const float h =
+            deflection(flightData.ilsHorizontalBar * degreesPerRadian / 5 * 120, f16FullDeflection) * scaleX;
         horizontalBarShadow.setPosition(designPoint(95, 269) - sf::Vector2f(0, v));
         horizontalBar.setPosition(designPoint(85, 259) - sf::Vector2f(0, v));
         verticalBarShadow.setPosition(designPoint(266, 100) + sf::Vector2f(h, 0));
@@ -219,9 +229,11 @@ void ADI::drawF18(KIVOWindow& target) {
         bar.setFillColor(sf::Color(255, 255, 0));
         bar.setOutlineColor(sf::Color::Black);
         bar.setOutlineThickness(2);
-        bar.setPosition(centre.x, centre.y - 2400 * flightData.ilsVerticalBar);
+        bar.setPosition(centre.x,
+                        centre.y - deflection(2400 * flightData.ilsVerticalBar, f18FullDeflection * scaleY));
         target.draw(bar);
-        bar.setPosition(centre.x + 500 * flightData.ilsHorizontalBar, centre.y);
+        bar.setPosition(centre.x + deflection(500 * flightData.ilsHorizontalBar, f18FullDeflection * scaleX),
+                        centre.y);
         bar.setRotation(90);
         target.draw(bar);
     }

@@ -80,7 +80,10 @@ void Clock::drawDigital(KIVOWindow& target, int hours, int minutes, int seconds)
 }
 
 void Clock::drawAnalogue(KIVOWindow& target, int hours, int minutes, int seconds) {
-    target.draw(quad, states);
+    // without its picture the face would show as a white square that hides the white hands
+    if (states.texture && states.texture->getSize().x > 0 && states.texture->getSize().y > 0) {
+        target.draw(quad, states);
+    }
     const sf::Color white = sf::Color::White;
     drawThickLine(target, centre, handEnd(centre, (seconds + 45) / 30.f * halfTurn, secondHandLength), 1,
                   white);

@@ -3,6 +3,7 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/Drawing.h"
 #include "foundation/TextRenderer.h"
+#include "instruments/RingDial.h"
 #include "runtime/DisplayGauges.h"
 #include "runtime/KIVO_client.h"
 #include "simlink/FlightDataRecord.h"
@@ -113,8 +114,8 @@ void EngineBlock::drawCPage(KIVOWindow& target) {
     text.setStyle(digitalFont, textSizes[0], sf::Color::White);
     text.printAt(target, anchors[0], "%3d", whole(std::ceil(d.rpm)));
     text.printAt(target, anchors[1], "%3d", whole(std::ceil(d.rpm2)));
-    text.printAt(target, anchors[2], "%03d", whole(d.ftit * 100.0));
-    text.printAt(target, anchors[3], "%03d", whole(d.ftit2 * 100.0));
+    text.printAt(target, anchors[2], "%03d", wholeReading(d.ftit * 100));
+    text.printAt(target, anchors[3], "%03d", wholeReading(d.ftit2 * 100));
     text.printAt(target, anchors[4], "%03d", whole(d.fuelFlow / 100.0));
     text.printAt(target, anchors[5], "%03d", whole(d.fuelFlow2 / 100.0));
     text.printAt(target, anchors[6], "%02d", whole(d.oilPressure));
@@ -163,8 +164,8 @@ void EngineBlock::drawEPage(KIVOWindow& target) {
     text.setStyle(monoFont, 29 * scaleY, ePageGreen);
     text.printAt(target, at(42, 226), "%3d", whole(d.rpm));
     text.printAt(target, at(234, 226), "%3d", whole(d.rpm2));
-    text.printAt(target, at(42, 269), "%3d", whole(d.ftit * 100.0));
-    text.printAt(target, at(234, 269), "%3d", whole(d.ftit2 * 100.0));
+    text.printAt(target, at(42, 269), "%3d", wholeReading(d.ftit * 100));
+    text.printAt(target, at(234, 269), "%3d", wholeReading(d.ftit2 * 100));
     // The hundreds take one large digit's place before the two small digits; more digits grow to the left
     // instead of running over the small ones.
     const float digitAdvance = text.textWidth("00") - text.textWidth("0");

@@ -37,14 +37,17 @@ void drawBox(sf::RenderTarget& target, sf::Vector2f position, sf::Vector2f size)
 
 } // namespace
 
-int ringDialNumber(float fraction, float factor, const std::string& label) {
-    const float k = label == "FTIT" ? 10.f : (label == "HYD A" || label == "HYD B") ? 1000.f : 1.f;
-    const float n = fraction * k * factor;
-    if (std::isnan(n)) {
+int wholeReading(float product) {
+    if (std::isnan(product)) {
         return 0;
     }
-    const double away = std::signbit(n) ? -productSlack : productSlack;
-    return static_cast<int>(std::fmax(-numberLimit, std::fmin(numberLimit, double(n) + away)));
+    const double away = std::signbit(product) ? -productSlack : productSlack;
+    return static_cast<int>(std::fmax(-numberLimit, std::fmin(numberLimit, double(product) + away)));
+}
+
+int ringDialNumber(float fraction, float factor, const std::string& label) {
+    const float k = label == "FTIT" ? 10.f : (label == "HYD A" || label == "HYD B") ? 1000.f : 1.f;
+    return wholeReading(fraction * k * factor);
 }
 
 void drawRingDial(sf::RenderTarget& target, float size, sf::Vector2f position, float fraction, float factor,

@@ -21,5 +21,9 @@ void drawRingDial(sf::RenderTarget& target, float size, sf::Vector2f position, f
 void drawRingDialPointer(sf::RenderTarget& target, float size, sf::Vector2f position, float fraction,
                          float width, sf::Color colour);
 
+// A single-precision product of a reading, such as FTIT x 100, as the whole number printed for it: truncated
+// toward zero, except that a product a hair below a whole number counts as that number; no number gives 0.
+int wholeReading(float product);
+
 // The number drawRingDial prints for fraction, factor and label.
 int ringDialNumber(float fraction, float factor, const std::string& label);

@@ -68,7 +68,8 @@ void SpeedBrake::draw(KIVOWindow* target) {
         target->draw(shape);
         if (flightData.powerBits & 0x1) {
             const sf::Vector2f size = shape.getSize();
-            const float bar = flightData.speedBrake * size.y;
+            // the bar never grows beyond the gauge, whatever the record holds
+            const float bar = std::clamp(flightData.speedBrake, 0.f, 1.f) * size.y;
             strip.setSize({size.x, bar});
             strip.setPosition(shape.getPosition().x, shape.getPosition().y + size.y - bar);
             target->draw(strip);

@@ -19,11 +19,6 @@ bool SphereShader::load() {
     return true;
 }
 
-void SphereShader::setWindowHeight(float height) {
-    windowHeight = height;
-    apply();
-}
-
 void SphereShader::setExpand(float value) {
     expand = value;
     apply();
@@ -49,9 +44,13 @@ void SphereShader::apply() {
     shader.setUniform("center", sf::Glsl::Vec2(center));
 }
 
-void SphereShader::draw(sf::RenderTarget& target, const sf::RectangleShape& ball,
-                        const sf::FloatRect& clip) const {
+void SphereShader::draw(sf::RenderTarget& target, const sf::RectangleShape& ball, const sf::FloatRect& clip) {
     if (loaded) {
+        const float height = static_cast<float>(target.getSize().y);
+        if (height != windowHeight) {
+            windowHeight = height;
+            shader.setUniform("windowHeight", windowHeight);
+        }
         target.draw(ball, sf::RenderStates(&shader));
         return;
     }

@@ -15,8 +15,6 @@ public:
     // Whether the shader built.
     bool isLoaded() const { return loaded; }
 
-    // Height in pixels of the window the ball is drawn into.
-    void setWindowHeight(float height);
     // How much farther than flat the picture reaches at the sphere's rim (0.35: a third farther).
     void setExpand(float value);
     // The sphere's radius in window pixels.
@@ -25,8 +23,9 @@ public:
     void setCenter(sf::Vector2f pixels);
 
     // Draws ball through the sphere; flat when the shader is not loaded, in its picture's own colours and
-    // held inside clip, since the flat ball is larger than its instrument.
-    void draw(sf::RenderTarget& target, const sf::RectangleShape& ball, const sf::FloatRect& clip) const;
+    // held inside clip, since the flat ball is larger than its instrument. The sphere takes the target's
+    // height as it is now, so that a window that changed size keeps the ball where it belongs.
+    void draw(sf::RenderTarget& target, const sf::RectangleShape& ball, const sf::FloatRect& clip);
 
 private:
     void apply();

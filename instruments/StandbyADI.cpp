@@ -88,7 +88,6 @@ bool StandbyADI::load() {
     symbolTravel = travelOf(cage);
 
     sphereShader.load();
-    sphereShader.setWindowHeight(window ? static_cast<float>(window->getSize().y) : 0);
     sphereShader.setExpand(0.4f);
     ball.setFillColor(sf::Color::Black);
 

@@ -4,6 +4,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <algorithm>
 #include <utility>
 
 TrimPitch::TrimPitch(std::string gaugeName) : TrimGauge(std::move(gaugeName), {0, 0, 223, 203}, 0.005f) {}
@@ -25,6 +26,8 @@ void TrimPitch::drawBar(KIVOWindow& target, sf::Color colour) {
     sf::RectangleShape bar({size.x, 2 * scaleY});
     bar.setFillColor(colour);
     bar.setRotation(angle);
-    bar.setPosition(turned({0, size.y / 2 - flightData.trimPitch * size.y}));
+    // the bar stops at the gauge's edge, whatever the record holds
+    const float top = std::clamp(size.y / 2 - flightData.trimPitch * size.y, 0.f, size.y - bar.getSize().y);
+    bar.setPosition(turned({0, top}));
     target.draw(bar);
 }

@@ -4,7 +4,15 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// The trim's full travel either way; the bar turns no further, so that it stays on the gauge.
+constexpr float fullTrim = 0.5f;
+
+} // namespace
 
 TrimRoll::TrimRoll(std::string gaugeName) : TrimGauge(std::move(gaugeName), {256, 0, 211, 164}, 0.005f) {}
 
@@ -25,7 +33,7 @@ void TrimRoll::drawBar(KIVOWindow& target, sf::Color colour) {
     sf::RectangleShape bar({size.x, 2 * scaleY});
     bar.setOrigin(bar.getSize() / 2.f);
     bar.setFillColor(colour);
-    bar.setRotation(flightData.trimRoll * 90 + angle);
+    bar.setRotation(std::clamp(flightData.trimRoll, -fullTrim, fullTrim) * 90 + angle);
     bar.setPosition(turned(size / 2.f));
     target.draw(bar);
 }

@@ -2,6 +2,7 @@
 
 #include "simlink/FlightDataRecord.h"
 
+#include <algorithm>
 #include <utility>
 
 TrimYaw::TrimYaw(std::string gaugeName) : TrimGauge(std::move(gaugeName), {0, 256, 229, 256}, 0.007f) {}
@@ -32,6 +33,8 @@ void TrimYaw::drawBar(KIVOWindow& target, sf::Color colour) {
     sf::RectangleShape bar({2 * scaleX, size.y});
     bar.setFillColor(colour);
     bar.setRotation(angle);
-    bar.setPosition(turned({size.x / 2 - flightData.trimYaw * size.x, 0}));
+    // the bar stops at the gauge's edge, whatever the record holds
+    const float left = std::clamp(size.x / 2 - flightData.trimYaw * size.x, 0.f, size.x - bar.getSize().x);
+    bar.setPosition(turned({left, 0}));
     target.draw(bar);
 }

@@ -65,6 +65,7 @@ constexpr std::uint32_t warningLamps2 =
 constexpr std::uint32_t warningLamps3 = 0x400 | 0x400000;
 
 const char* const cmdsModeTexts[] = {"OFF", "STBY", "MAN", "SEMI", "AUTO", "BYP"};
+constexpr std::int32_t bypassMode = 5;
 
 struct SideLabel {
     ATD::LabelStyle style;
@@ -481,8 +482,9 @@ void ATD::drawSideLabels(sf::RenderTarget& target) {
 
     renderer.setColor(bright(green));
     const std::int32_t mode = flightData.cmdsMode;
-    if (labelStyle == LabelStyle::atd && mode >= 0 &&
-        mode < static_cast<std::int32_t>(std::size(cmdsModeTexts))) {
+    // the carapace labels have no bypass mode
+    const bool shownMode = labelStyle == LabelStyle::atd || mode != bypassMode;
+    if (shownMode && mode >= 0 && mode < static_cast<std::int32_t>(std::size(cmdsModeTexts))) {
         renderer.drawAt(target, cmdsModeTexts[mode], designPoint(1630, 200));
     }
     if (bits & goBit) {
@@ -559,10 +561,15 @@ void ATD::drawBezelAndButtons(KIVOWindow& target, bool powered) {
     static_assert(std::size(presses) == bezelButtonCount);
     for (const auto& press : presses) {
         const auto index = static_cast<std::size_t>(press.index);
-        // a press sends under the shared repeat rule, so a tap toggles the power once and a held button
-        // steps the brightness at the rule's pace rather than once a frame
-        if (press.tested && index < buttons.size() &&
-            buttons[index].sendCommandOnClick(window, angle, press.callback)) {
+        if (!press.tested || index >= buttons.size()) {
+            continue;
+        }
+        GaugeButton& button = buttons[index];
+        // the brightness keys step while held, at the regions' repeat pace rather than once a frame; the
+        // others toggle, so a held press sends once
+        if (press.brightnessStep == 0) {
+            button.sendCommandOnPress(window, angle, press.callback);
+        } else if (button.sendCommandOnClick(window, angle, press.callback)) {
             setBrightness(brightness + press.brightnessStep);
         }
     }

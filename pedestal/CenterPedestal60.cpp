@@ -533,7 +533,7 @@ void CenterPedestal60::drawOsbMenu(KIVOWindow& target) {
 
 void CenterPedestal60::drawHsiModeLabel(KIVOWindow& target, sf::RectangleShape& label) {
     drawLabel(target, label, 19, sideCell(312, true), false);
-    // held, it steps the HSI mode again under the regions' shared repeat rule
+    // held, it steps the HSI mode again at the regions' repeat pace
     buttons[19].sendCommandOnClick(window, 0, "SimStepHSIMode");
 }
 

@@ -148,6 +148,7 @@ void Gauge::offsetButtons() {
     for (GaugeButton& button : buttons) {
         button.x += dx;
         button.y += dy;
+        button.pivot = {dx, dy};
     }
 }
 

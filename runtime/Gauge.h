@@ -60,7 +60,7 @@ public:
     virtual bool load();
     // Draws the main shape when target is the gauge's window and the gauge is visible.
     virtual void draw(KIVOWindow* target);
-    // Moves every region by the shape's position.
+    // Moves every region by the shape's position, which its gauge then turns it about.
     virtual void offsetButtons();
     // Multiplies every region by scaleX and scaleY.
     virtual void scaleButtons();

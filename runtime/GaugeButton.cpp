@@ -73,33 +73,15 @@ void movePointer(sf::Vector2i point) {
     frameSample.inWindow.clear();
 }
 
-// The repeat rule shared by every region of every gauge. Regions are only tested on the client's frame
-// thread, so this needs no lock.
-struct RepeatState {
-    sf::Time lastFiring;
-    bool armed = true;
-};
-RepeatState repeatState;
+// Counts the frames of the regions' presses; a region's hit continues its press only when the region was hit
+// on the frame before, or earlier on this one. Regions are only tested on the client's frame thread, so this
+// needs no lock.
+std::uint64_t pressFrame = 0;
 
 void raiseSimulator() {
     if (const platform::WindowHandle window = simulatorWindow.load()) {
         platform::bringWindowToFront(window);
     }
-}
-
-bool sendUnderRepeatRule(const std::string& callback) {
-    const sf::Time now = regionInput.now();
-    if (repeatState.armed) {
-        repeatState.lastFiring = now;
-        repeatState.armed = false;
-        regionInput.send(callback);
-        return true;
-    }
-    if ((now - repeatState.lastFiring).asMilliseconds() > 300) {
-        repeatState.lastFiring = now;
-        repeatState.armed = true;
-    }
-    return false;
 }
 
 } // namespace
@@ -112,7 +94,8 @@ void setRegionInput(RegionInput input) {
     regionInput.movePointer = input.movePointer ? input.movePointer : defaults.movePointer;
     regionInput.now = input.now ? input.now : defaults.now;
     regionInput.send = input.send ? input.send : defaults.send;
-    repeatState = RepeatState{};
+    // a press held on the old clock does not go on on the new one
+    pressFrame += 2;
     frameSample = FrameSample{};
 }
 
@@ -125,6 +108,7 @@ RegionInputFrame::RegionInputFrame() {
         return;
     }
     owner = true;
+    ++pressFrame;
     frameSample.leftDown = regionInput.leftButtonDown();
     frameSample.active = true;
 }
@@ -143,10 +127,13 @@ bool GaugeButton::pointerInside(const KIVOWindow& window, float angle) const {
     if (angle == 0) {
         return contains(windowPointer(window));
     }
+    // the region turns with its gauge, about the gauge's corner
     const sf::Vector2i corner =
-        sf::Vector2i(x, y) + window.getPosition() + sf::Vector2i(window.borderOffsetX, window.borderOffsetY);
+        pivot + window.getPosition() + sf::Vector2i(window.borderOffsetX, window.borderOffsetY);
     sf::Transform transform;
-    transform.translate(static_cast<float>(corner.x), static_cast<float>(corner.y)).rotate(angle);
+    transform.translate(static_cast<float>(corner.x), static_cast<float>(corner.y))
+        .rotate(angle)
+        .translate(static_cast<float>(x - pivot.x), static_cast<float>(y - pivot.y));
     const sf::Vector2i pointer = desktopPointer();
     const sf::Vector2f local =
         transform.getInverse().transformPoint(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
@@ -205,5 +192,28 @@ bool GaugeButton::sendOnClick(const KIVOWindow* window, float angle) {
 }
 
 bool GaugeButton::sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command) {
-    return isClicked(window, angle) && sendUnderRepeatRule(command);
+    return sendClicked(window, angle, command, true);
+}
+
+bool GaugeButton::sendCommandOnPress(const KIVOWindow* window, float angle, const std::string& command) {
+    return sendClicked(window, angle, command, false);
+}
+
+bool GaugeButton::sendClicked(const KIVOWindow* window, float angle, const std::string& command,
+                              bool repeats) {
+    const bool hit = isClicked(window, angle);
+    // a touch sends the pointer away, so two touches in a row are two presses
+    const bool goesOn = hit && held && pressFrame - heldFrame <= 1 && !useTouchScreen;
+    held = hit;
+    if (!hit) {
+        return false;
+    }
+    heldFrame = pressFrame;
+    const sf::Time now = regionInput.now();
+    if (goesOn && !(repeats && (now - lastSent).asMilliseconds() > 300)) {
+        return false;
+    }
+    lastSent = now;
+    regionInput.send(command);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,7 @@ struct RegionInput {
     std::function<void(const std::string&)> send;                 // sends a simulator callback
 };
 
-// Replaces the regions' input and ends any frame's sample of it; the shared repeat rule starts afresh, since
+// Replaces the regions' input and ends any frame's sample of it; no press held before goes on after it, since
 // its stored time belongs to the previous clock.
 void setRegionInput(RegionInput input);
 
@@ -34,7 +35,9 @@ void sendGaugeCallback(const std::string& name);
 // While one lives, every clickable region reads one sample of the input: the left button read once when it
 // began, and each pointer position read when first asked, so that a frame asks the X server once however
 // many regions it tests. Moving the pointer drops the sampled positions. Without one, regions read their
-// input live. Only the client's frame thread makes one; one made inside another shares its sample.
+// input live. Only the client's frame thread makes one; one made inside another shares its sample. Each one
+// that begins a sample is a new frame for the regions' presses: a region hit on a frame but not tested on
+// the one before it sees a new press.
 class RegionInputFrame {
 public:
     RegionInputFrame();
@@ -48,7 +51,7 @@ private:
 };
 
 // One clickable region of a gauge, sending a simulator callback. window is the gauge's display window (null:
-// never hit), angle the gauge's rotation in degrees.
+// never hit), angle the gauge's rotation in degrees, about pivot.
 struct GaugeButton {
     // The region as a rectangle contains point: left and top edges in, right and bottom edges out.
     bool contains(sf::Vector2i point) const;
@@ -60,11 +63,15 @@ struct GaugeButton {
     bool isUnderPointer(const KIVOWindow* window, float angle) const;
     // Touch-screen hit: the pointer is inside; it is then moved to the desktop's top-left corner.
     bool touchHit(const KIVOWindow* window, float angle);
-    // Sends name when the region is clicked, under the repeat rule shared by every region; true when it sent,
-    // so that a region with an effect of its own applies it on the same rule.
+    // Sends name when the region is clicked: at once on a new press (every touch is one), then again about
+    // every 300 ms while the press is held on the region; true when it sent, so that a region with an effect
+    // of its own applies it at the same pace. Each region keeps its own pace.
     bool sendOnClick(const KIVOWindow* window, float angle);
     // sendOnClick with command sent in place of name.
     bool sendCommandOnClick(const KIVOWindow* window, float angle, const std::string& command);
+    // Sends command once per press, never while it is held: for keys that toggle, which a held press would
+    // otherwise flip back and forth.
+    bool sendCommandOnPress(const KIVOWindow* window, float angle, const std::string& command);
 
     int x = 0;
     int y = 0;
@@ -73,7 +80,16 @@ struct GaugeButton {
     bool pressed = false;
     bool enabled = true;
     std::string name;
+    // The top-left corner of the region's gauge in window pixels, which the region turns about with the
+    // gauge; set where the gauge moves its regions onto itself.
+    sf::Vector2i pivot;
 
 private:
     bool pointerInside(const KIVOWindow& window, float angle) const;
+    bool sendClicked(const KIVOWindow* window, float angle, const std::string& command, bool repeats);
+
+    // The press the region last saw: whether its last test hit, on which frame, and when it last sent.
+    bool held = false;
+    std::uint64_t heldFrame = 0;
+    sf::Time lastSent;
 };

@@ -2,7 +2,10 @@
 
 #include "InstrumentTestSupport.h"
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Shader.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,6 +175,71 @@ TEST_F(ADITest, GlideSlopeBarRisesWithPositiveDeviationInBothLooks) {
         EXPECT_GT(countNear(shown, {170, c.row - 2, 60, 4}, c.colour), 150);
         const int mirrored = 2 * (c.type[0] ? 256 : 259) - c.row;
         EXPECT_LT(countNear(shown, {170, mirrored - 2, 60, 4}, c.colour), 20) << "not on the other side";
+    }
+}
+
+// Far off the beam the bars stop at full deflection, inside the opening, in both looks: nothing of them shows
+// beyond the gauge, and a deviation twice as large shows the same picture.
+TEST_F(ADITest, IlsBarsStopAtFullDeflectionInsideTheOpening) {
+    const sf::Color clear(255, 0, 255);
+    const struct {
+        const char* type;
+        float horizontal, vertical;
+        sf::IntRect bar; // where the stopped vertical bar shows
+        sf::Color colour;
+    } cases[] = {{"", 1.5f, 0, {372, 200, 9, 120}, barYellow},
+                 {"", -1.5f, 0.8f, {132, 200, 9, 120}, barYellow},
+                 {"<type>f18</type>", 1.5f, -0.8f, {362, 150, 10, 60}, sf::Color(255, 255, 0)},
+                 {"<type>f18</type>", -1.5f, 0.8f, {140, 150, 10, 60}, sf::Color(255, 255, 0)}};
+    flightData.navMode = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.horizontal));
+        auto adi = loaded(c.type);
+        flightData.ilsHorizontalBar = c.horizontal;
+        flightData.ilsVerticalBar = c.vertical;
+        const sf::Image shown = frame(*adi, clear);
+        EXPECT_EQ(countNear(shown, {512, 0, 488, 600}, clear, 0), 488 * 600) << "nothing right of the gauge";
+        EXPECT_EQ(countNear(shown, {0, 512, 512, 88}, clear, 0), 512 * 88) << "nothing below it";
+        EXPECT_GT(countNear(shown, c.bar, c.colour), 150) << "the bar at full deflection";
+        flightData.ilsHorizontalBar *= 2;
+        flightData.ilsVerticalBar *= 2;
+        const sf::Image farther = frame(*adi, clear);
+        EXPECT_TRUE(
+            std::equal(shown.getPixelsPtr(), shown.getPixelsPtr() + 1000 * 600 * 4, farther.getPixelsPtr()));
+    }
+}
+
+// The sphere counts the rows of what it draws into from the bottom edge: drawn into targets of two heights,
+// as into a window before and after it changed size, the ball stays where it belongs.
+TEST_F(ADITest, SphereTakesTheHeightOfTheTargetAsItDraws) {
+    sf::Image halves;
+    halves.create(64, 64, sf::Color::White);
+    for (unsigned y = 32; y < 64; ++y) {
+        for (unsigned x = 0; x < 64; ++x) {
+            halves.setPixel(x, y, sf::Color::Blue);
+        }
+    }
+    sf::Texture picture;
+    ASSERT_TRUE(picture.loadFromImage(halves));
+    sf::RectangleShape ball({200, 200});
+    ball.setPosition(50, 50);
+    ball.setTexture(&picture);
+    SphereShader sphere;
+    ASSERT_TRUE(sphere.load());
+    sphere.setRadius(100);
+    sphere.setCenter({150, 150});
+    for (unsigned height : {300u, 500u, 300u}) {
+        SCOPED_TRACE(height);
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(300, height));
+        target.clear(sf::Color::Black);
+        sphere.draw(target, ball, {50, 50, 200, 200});
+        target.display();
+        const sf::Image shown = target.getTexture().copyToImage();
+        EXPECT_GT(shown.getPixel(150, 100).r, 150) << "the white half above the middle";
+        EXPECT_GT(shown.getPixel(150, 200).b, 100) << "the blue half below it";
+        EXPECT_LT(shown.getPixel(150, 200).r, 60);
+        EXPECT_EQ(shown.getPixel(150, 20), sf::Color::Black) << "nothing above the sphere";
     }
 }
 

@@ -64,6 +64,18 @@ TEST_F(ClockTest, HandsPointAtTheSimulatorsTime) {
     EXPECT_EQ(whiteAt(shown, 0, 45), 0);
 }
 
+TEST_F(ClockTest, MissingPictureDrawsNoFaceButTheHands) {
+    std::filesystem::remove(folder.file("gauges/clock.png"));
+    setLayout(section("CLOCK", placed(0, 0, 300, 300)));
+    Clock gauge("CLOCK");
+    ASSERT_TRUE(gauge.load());
+    flightData.currentTime = 3 * 3600;
+    const sf::Image shown = frame(gauge, sf::Color::Black);
+    EXPECT_GT(whiteAt(shown, 3, 45), 4) << "the hour hand shows";
+    EXPECT_EQ(whiteAt(shown, 6, 100), 0) << "no white face";
+    EXPECT_GT(countNear(shown, {0, 0, 300, 300}, sf::Color::Black, 10), 300 * 300 - 600);
+}
+
 TEST_F(ClockTest, DigitalDigitsShowOnlyWithPowerAndHoursAreNotWrapped) {
     setLayout(section("CLOCK", placed(0, 0, 250, 50), "<type>digital</type>"));
     Clock gauge("CLOCK");

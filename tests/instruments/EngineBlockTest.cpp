@@ -97,6 +97,33 @@ TEST_F(EngineBlockTest, CPageRoundsEachReadingAsItPrintsAndKeepsTheEnginesApart)
     EXPECT_FALSE(same(time, frame(gauge), {340, 230, 140, 40})) << "hours run on past 24";
 }
 
+// 5.1 and 6.7 are stored a hair below themselves: their FTIT readouts still print 510 and 670, on both pages
+// and for both engines, as the ring dials print them.
+TEST_F(EngineBlockTest, FtitReadoutsPrintWholeDegreesOfAHairLowProduct) {
+    const struct {
+        const char* type;
+        float height;
+    } pages[] = {{"", 372}, {"<type>F18E</type>", 395}};
+    for (const auto& page : pages) {
+        setLayout(section("ENGINE_BLOCK", placed(0, 0, 512, page.height), page.type));
+        EngineBlock gauge("ENGINE_BLOCK");
+        ASSERT_TRUE(gauge.load());
+        const sf::IntRect all(0, 0, 512, static_cast<int>(page.height));
+        for (float* field : {&flightData.ftit, &flightData.ftit2}) {
+            for (float value : {5.1f, 6.7f}) {
+                SCOPED_TRACE(std::string(page.type) + " " + std::to_string(value));
+                *field = value;
+                const sf::Image shown = frame(gauge);
+                *field = value + 0.0005f;
+                EXPECT_TRUE(same(shown, frame(gauge), all));
+                *field = value - 0.01f;
+                EXPECT_FALSE(same(shown, frame(gauge), all)) << "a degree less reads otherwise";
+                *field = 0;
+            }
+        }
+    }
+}
+
 TEST_F(EngineBlockTest, CPageNozzlePointersSwingDownFromTheHorizontal) {
     setLayout(section("ENGINE_BLOCK", placed(0, 0, 512, 372)));
     EngineBlock gauge("ENGINE_BLOCK");

@@ -2,8 +2,11 @@
 
 #include "InstrumentTestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -11,27 +14,28 @@ namespace {
 const sf::Color red(255, 0, 0), blue(0, 0, 255);
 
 // A DXT1 DDS file: width x height pixels, red left of the middle and blue right of it; claimedBytes, when
-// given, is the block size its header says in place of the real one.
+// given, is the block size its header says in place of the real one, and blocksWritten, when given, how many
+// blocks follow the header, so that a broken file of a huge picture stays small on the disk.
 void writeDds(const std::string& path, std::uint32_t width, std::uint32_t height,
-              std::uint32_t claimedBytes = 0) {
+              std::uint32_t claimedBytes = 0, std::optional<std::uint64_t> blocksWritten = std::nullopt) {
     const std::uint32_t blocksAcross = (width + 3) / 4, blocksDown = (height + 3) / 4;
-    const std::uint32_t bytes = blocksAcross * blocksDown * 8;
+    const std::uint64_t blocks = std::uint64_t(blocksAcross) * blocksDown;
     std::vector<std::uint32_t> header(32, 0);
     header[0] = 0x20534444;
     header[1] = 124;
     header[3] = height;
     header[4] = width;
-    header[5] = claimedBytes ? claimedBytes : bytes;
+    header[5] = claimedBytes ? claimedBytes : static_cast<std::uint32_t>(blocks * 8);
+    std::vector<std::uint8_t> data(std::min(blocks, blocksWritten.value_or(blocks)) * 8, 0);
+    for (std::size_t i = 0; i < data.size() / 8; ++i) {
+        const std::uint16_t colour = i % blocksAcross < blocksAcross / 2 ? 0xF800 : 0x001F;
+        data[i * 8] = std::uint8_t(colour & 0xFF);
+        data[i * 8 + 1] = std::uint8_t(colour >> 8);
+    }
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(header.data()), 128);
-    for (std::uint32_t by = 0; by < blocksDown; ++by) {
-        for (std::uint32_t bx = 0; bx < blocksAcross; ++bx) {
-            const std::uint16_t colour = bx < blocksAcross / 2 ? 0xF800 : 0x001F;
-            const std::uint8_t block[8] = {
-                std::uint8_t(colour & 0xFF), std::uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0};
-            file.write(reinterpret_cast<const char*>(block), 8);
-        }
-    }
+    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    ASSERT_TRUE(file.flush()) << path;
 }
 
 class KneeboardTest : public InstrumentFixture {
@@ -75,6 +79,7 @@ TEST_F(KneeboardTest, PicturePagesBelowTheProgramFolderTurnAndEveryLoadStartsAtT
 
 TEST_F(KneeboardTest, MissingPagesAndCapitalDdsAreEmptyPicturesWithoutAMessage) {
     MessageRecorder boxes;
+    std::filesystem::create_directories(folder.file("kneeboard"));
     writeDds(folder.file("kneeboard/pages.DDS"), 8, 8);
     setLayout(section("KNEEBOARD", placement, "<image>kneeboard/pages.DDS</image><image2>none.png</image2>"));
     Kneeboard gauge("KNEEBOARD");
@@ -108,8 +113,10 @@ TEST_F(KneeboardTest, DdsHoldsBothPagesSideBySide) {
 
 TEST_F(KneeboardTest, BrokenDdsWarnsOnceAndHidesTheGauge) {
     std::filesystem::create_directories(folder.file("kneeboard"));
-    writeDds(folder.file("kneeboard/short.dds"), 64, 64, 0x7FFFFFF0);
-    writeDds(folder.file("kneeboard/huge.dds"), 0x10000, 0x10000, 64);
+    // a header that claims more than the file holds, and a picture too large for the blocks it claims
+    writeDds(folder.file("kneeboard/short.dds"), 64, 64, 0x7FFFFFF0, 8);
+    writeDds(folder.file("kneeboard/huge.dds"), 0x10000, 0x10000, 64, 8);
+    EXPECT_LT(std::filesystem::file_size(folder.file("kneeboard/huge.dds")), 1024u);
     for (const char* file : {"kneeboard/short.dds", "kneeboard/huge.dds", "kneeboard/none.dds"}) {
         SCOPED_TRACE(file);
         MessageRecorder boxes;

@@ -61,6 +61,25 @@ TEST_F(SpeedBrakeTest, DigitalBarGrowsFromTheBottomWhilePowered) {
     EXPECT_EQ(countNear(shown, {100, 100, 40, 100}, sf::Color(0, 30, 0), 8), 40 * 100);
 }
 
+TEST_F(SpeedBrakeTest, DigitalBarStaysOnTheGaugeForValuesOutOfRange) {
+    setLayout(section("SPEEDBRAKE", placed(100, 100, 40, 100), "<type>digital</type>"));
+    SpeedBrake gauge("SPEEDBRAKE");
+    ASSERT_TRUE(gauge.load());
+    const sf::Color clear(255, 0, 255);
+    const struct {
+        float value;
+        int green;
+    } cases[] = {{3, 40 * 100}, {1, 40 * 100}, {-2, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        flightData.speedBrake = c.value;
+        const sf::Image shown = frame(gauge, clear);
+        EXPECT_EQ(countNear(shown, {100, 100, 40, 100}, sf::Color::Green, 8), c.green);
+        EXPECT_EQ(countNear(shown, {100, 0, 40, 100}, clear, 8), 40 * 100) << "nothing above the gauge";
+        EXPECT_EQ(countNear(shown, {100, 200, 40, 100}, clear, 8), 40 * 100) << "nothing below it";
+    }
+}
+
 TEST_F(SpeedBrakeTest, MissingFacePictureKeepsTheGaugeMeasurable) {
     MessageRecorder boxes;
     std::filesystem::remove(folder.file("gauges/speedbrake1.png"));

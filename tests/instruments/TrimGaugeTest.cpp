@@ -6,6 +6,7 @@
 
 #include "InstrumentTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -66,6 +67,38 @@ TEST_F(TrimGaugeTest, DigitalBarIsGreenWithNeutralOnlyWhileCentred) {
         EXPECT_EQ(countNear(frame(*gauge), area, sf::Color(0, 30, 0), 8), 140 * 140)
             << "unpowered: background";
         flightData.powerBits = 0x1;
+    }
+}
+
+// A trim at or beyond its full travel either way: the bar stops where full trim puts it, on the gauge.
+TEST_F(TrimGaugeTest, DigitalBarStopsAtFullTrimOnTheGauge) {
+    const struct {
+        const char* section;
+        std::unique_ptr<Gauge> (*create)(const std::string&);
+        float* trim;
+    } trims[] = {{"TRIMPITCH", make<TrimPitch>, &flightData.trimPitch},
+                 {"TRIMROLL", make<TrimRoll>, &flightData.trimRoll},
+                 {"TRIMYAW", make<TrimYaw>, &flightData.trimYaw}};
+    const sf::Color clear(255, 0, 255);
+    const sf::IntRect area(100, 100, 140, 140);
+    for (const auto& t : trims) {
+        setLayout(section(t.section, placed(100, 100, 140, 140), "<type>digital</type>"));
+        std::unique_ptr<Gauge> gauge = t.create(t.section);
+        ASSERT_TRUE(gauge->load());
+        for (float full : {0.5f, -0.5f}) {
+            SCOPED_TRACE(std::string(t.section) + " " + std::to_string(full));
+            *t.trim = full;
+            const sf::Image atFull = frame(*gauge, clear);
+            EXPECT_GT(countNear(atFull, area, red, 8), 100) << "the bar shows on the gauge";
+            const int beside = 1000 * 600 - 140 * 140 - countNear(atFull, {0, 0, 1000, 600}, clear, 0);
+            EXPECT_EQ(beside, 0) << "nothing drawn beside the gauge";
+            *t.trim = full * 6;
+            const sf::Image beyond = frame(*gauge, clear);
+            EXPECT_TRUE(std::equal(atFull.getPixelsPtr(), atFull.getPixelsPtr() + 1000 * 600 * 4,
+                                   beyond.getPixelsPtr()))
+                << "no further than full trim";
+        }
+        *t.trim = 0;
     }
 }
 

@@ -110,11 +110,8 @@ TEST_F(VVIGauge, NeedleTurnLeavesTheRegionsInPlace) {
         pointer = {region.x + 3, region.y + region.h - 3};
         leftDown = true;
         sent.clear();
-        // a held region fires, or re-arms and then fires, once past the regions' repeat time
-        for (int i = 0; i < 2 && sent.empty(); ++i) {
-            now += sf::seconds(1);
-            vvi->handleButtons();
-        }
+        // a new press fires on its first frame
+        vvi->handleButtons();
         leftDown = false;
         EXPECT_EQ(sent, std::vector<std::string>{"VviTest"});
     }

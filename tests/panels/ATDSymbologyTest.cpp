@@ -375,9 +375,27 @@ TEST_F(ATDSymbologyTest, WarningLampsStatusTextsAndHighlightedLabels) {
 
     std::unique_ptr<ATD> carapace = make(own, "<labels>carapace</labels>");
     shown = step(*carapace);
-    EXPECT_EQ(count(shown, design(1630, 200), design(1830, 310), ATD::green), 0) << "no CMDS mode";
+    EXPECT_EQ(count(shown, design(1630, 200), design(1830, 310), ATD::green), 0) << "no bypass mode";
     EXPECT_EQ(count(shown, design(1950, 80), design(2040, 440), white), 0) << "no NVL";
     EXPECT_GT(count(shown, design(30, 520), design(120, 1000), white, 30), 20) << "CODE";
+}
+
+TEST_F(ATDSymbologyTest, CmdsModeTextForEveryModeButBypassWithCarapaceLabels) {
+    const struct {
+        std::int32_t mode;
+        bool atdShows;
+        bool carapaceShows;
+    } modes[] = {{-1, false, false}, {0, true, true}, {1, true, true},  {2, true, true},
+                 {3, true, true},    {4, true, true}, {5, true, false}, {6, false, false}};
+    std::unique_ptr<ATD> atd = make(own);
+    std::unique_ptr<ATD> carapace = make(own, "<labels>carapace</labels>");
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        flightData.cmdsMode = m.mode;
+        EXPECT_EQ(count(step(*atd), design(1630, 200), design(1900, 310), ATD::green) > 10, m.atdShows);
+        EXPECT_EQ(count(step(*carapace), design(1630, 200), design(1900, 310), ATD::green) > 10,
+                  m.carapaceShows);
+    }
 }
 
 TEST_F(ATDSymbologyTest, BitPageOnlyWithItsTagAndTheOwnSymbology) {
@@ -400,24 +418,30 @@ TEST_F(ATDSymbologyTest, BitPageOnlyWithItsTagAndTheOwnSymbology) {
     }
 }
 
-TEST_F(ATDSymbologyTest, BezelButtonsSendUnderTheRepeatRule) {
+TEST_F(ATDSymbologyTest, BezelButtonsToggleOncePerPressAndStepTheBrightnessWhileHeld) {
     std::unique_ptr<ATD> atd = make(own, "<bezel>true</bezel>");
     ASSERT_EQ(atd->getButtons().size(), 11u);
     const sf::Image shown = step(*atd);
     EXPECT_FALSE(near(shown.getPixel(design(-250, 2050).x, design(-250, 2050).y), sf::Color(255, 0, 255)))
         << "the bezel beside the scope";
 
-    // a press held for many frames sends once; the brightness steps with it
-    EXPECT_EQ(hold(*atd, 0, 12), std::vector<std::string>{"SimRwrPower"});
-    step(*atd, 400);
+    // a toggling key sends once however long it is held; every tap sends, however quick
+    EXPECT_EQ(hold(*atd, 0, 40), std::vector<std::string>{"SimRwrPower"});
+    EXPECT_EQ(hold(*atd, 3, 1), std::vector<std::string>{"SimRWRSysTest"});
+    EXPECT_EQ(hold(*atd, 3, 1), std::vector<std::string>{"SimRWRSysTest"});
+    // a brightness key steps at once and, held on, about every 300 ms
     EXPECT_EQ(hold(*atd, 2, 12), std::vector<std::string>{"SimRWRBrightnessDown"});
     EXPECT_EQ(atd->getBrightness(), 230);
-    step(*atd, 400);
-    // held on, it repeats at the rule's pace: a re-arming frame after 300 ms, then a send
-    EXPECT_EQ(hold(*atd, 2, 40), std::vector<std::string>(2, "SimRWRBrightnessDown"));
-    EXPECT_EQ(atd->getBrightness(), 180);
+    EXPECT_EQ(hold(*atd, 2, 40), std::vector<std::string>(3, "SimRWRBrightnessDown"));
+    EXPECT_EQ(atd->getBrightness(), 155);
+    std::vector<std::string> taps;
+    for (int tap = 0; tap < 4; ++tap) {
+        const std::vector<std::string> one = hold(*atd, 2, 1);
+        taps.insert(taps.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(taps, std::vector<std::string>(4, "SimRWRBrightnessDown")) << "four quick taps, four steps";
+    EXPECT_EQ(atd->getBrightness(), 55);
     atd->setBrightness(240);
-    step(*atd, 400);
     hold(*atd, 1, 2);
     EXPECT_EQ(atd->getBrightness(), 255) << "held to 255";
 

@@ -420,11 +420,12 @@ TEST_F(LampsTest, PedestalMarkerBeaconKeepsItsOwnPictureBesideTheStandAloneLamp)
 TEST_F(LampsTest, MasterCautionTurnedAQuarterTurnTurnsItsRegionWithIt) {
     folder.write("gauges/MASTERCAUTION.xml",
                  "<Gauge><type name=\"default\"><buttons><button name=\"SimMasterCaution\">2,2,10,10</button>"
-                 "<button name=\"Second\">5,6,20,20</button></buttons></type></Gauge>");
+                 "<button name=\"Second\">5,6,20,20</button><button name=\"Beside\">210,10,20,20</button>"
+                 "</buttons></type></Gauge>");
     build(section("MASTERCAUTION", placed(300, 50, 200, 100), "<angle>90</angle>"));
     auto& lamp = static_cast<MasterCaution&>(*gauges[0]);
     EXPECT_EQ(lamp.getAngle(), 90);
-    ASSERT_EQ(lamp.getButtons().size(), 2u);
+    ASSERT_EQ(lamp.getButtons().size(), 3u);
     const GaugeButton& whole = lamp.getButtons()[0];
     EXPECT_EQ(sf::IntRect(whole.x, whole.y, whole.w, whole.h), sf::IntRect(300, 50, 200, 100))
         << "a first region smaller than the lamp still covers it";
@@ -444,6 +445,17 @@ TEST_F(LampsTest, MasterCautionTurnedAQuarterTurnTurnsItsRegionWithIt) {
     pointer = desktop + sf::Vector2i(250, 150);
     frameAll();
     EXPECT_EQ(sent, std::vector<std::string>{"SimMasterCaution"});
+    // a region beside the lamp turns with it about the lamp's corner, not about its own
+    leftDown = false;
+    frameAll();
+    leftDown = true;
+    sent.clear();
+    pointer = desktop + sf::Vector2i(500, 70);
+    frameAll();
+    EXPECT_TRUE(sent.empty());
+    pointer = desktop + sf::Vector2i(280, 270);
+    frameAll();
+    EXPECT_EQ(sent, std::vector<std::string>{"Beside"});
 
     lamp.setPosition(10, 10);
     lamp.setPosition(10, 10);

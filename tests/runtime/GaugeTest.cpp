@@ -174,7 +174,7 @@ TEST_F(GaugeRegions, NegativeSizeSpansTheOtherWay) {
     EXPECT_FALSE(region.contains({55, 55}));
 }
 
-TEST_F(GaugeRegions, HeldRegionFiresFirstFrameThenEveryTwentiethAtSixtyHertz) {
+TEST_F(GaugeRegions, HeldRegionFiresFirstFrameThenEveryNineteenthAtSixtyHertz) {
     setLayout(placed(""));
     PanelGauge gauge("PANEL");
     ASSERT_TRUE(gauge.load());
@@ -188,36 +188,97 @@ TEST_F(GaugeRegions, HeldRegionFiresFirstFrameThenEveryTwentiethAtSixtyHertz) {
             firingFrames.push_back(frame);
         }
     }
-    EXPECT_EQ(firingFrames, (std::vector<int>{0, 20, 40}));
+    // the first frame on which more than 300 ms have passed since the last firing
+    EXPECT_EQ(firingFrames, (std::vector<int>{0, 19, 38}));
     EXPECT_EQ(input.sent.front(), "SimPanelA");
 }
 
-TEST_F(GaugeRegions, RepeatRuleIsSharedAndNeedsAReArmingFrame) {
-    GaugeButton a;
-    a.w = a.h = 10;
-    a.name = "A";
-    GaugeButton b = a;
-    b.name = "B";
+// Two gauges of two regions each on one window, tested as the client's frames test them: every new press,
+// one-frame click or touch, fires on its frame, however soon after a press on another region or the same;
+// only a press held on one region waits for its own 300 ms.
+TEST_F(GaugeRegions, EveryNewPressFiresAtOnceAndOnlyAHeldOneWaitsItsOwnPace) {
+    for (const char* gauge : {"PAIRA", "PAIRB"}) {
+        const std::string key(1, gauge[4]);
+        folder.write(std::string("gauges/") + gauge + ".xml",
+                     "<Gauge><type name=\"default\"><buttons><button name=\"" + key +
+                         "0\">0,0,40,40</button>"
+                         "<button name=\"" +
+                         key + "1\">50,0,40,40</button></buttons></type></Gauge>");
+    }
+    const auto at = [](const char* name, int x) {
+        return "<" + std::string(name) + "><window>KIVO</window><posx>" + std::to_string(x) +
+               "</posx><posy>0</posy><width>100</width><height>50</height></" + name + ">";
+    };
+    setLayout(at("PAIRA", 0) + at("PAIRB", 200));
+    PanelGauge a("PAIRA");
+    PanelGauge b("PAIRB");
+    ASSERT_TRUE(a.load());
+    ASSERT_TRUE(b.load());
+    const sf::Vector2i centres[] = {{20, 20}, {70, 20}, {220, 20}, {270, 20}};
+    const char* const names[] = {"A0", "A1", "B0", "B1"};
+
+    const struct {
+        int ms;
+        bool touch;
+        int region; // under the pointer, with the button held in mouse mode; -1: nothing hit
+        bool sends;
+    } frames[] = {
+        {0, false, 0, true},    // a click
+        {16, false, -1, false}, // released
+        {100, false, 0, true},  // the same key clicked again soon after
+        {116, false, -1, false},
+        {150, false, 3, true}, // a key of the other gauge, 50 ms after a firing
+        {166, false, 1, true}, // dragged onto another key: a new press there
+        {182, false, -1, false},
+        {200, false, 2, true}, // held from here on
+        {216, false, 2, false},
+        {480, false, 2, false}, // held 280 ms: too soon
+        {501, false, 2, true},  // held more than 300 ms: repeats
+        {517, false, 2, false},
+        {533, false, 0, true}, // still held, onto a key that fired 433 ms ago and
+                               // not since
+        {549, false, 2, true}, // and back: a new press, however soon after its last repeat
+        {600, true, 0, true},  // touches, one hit frame each
+        {616, true, 0, true},  // the same key touched on the next frame
+        {632, true, 3, true},
+        {648, true, 1, true},
+        {664, true, -1, false},
+        {680, true, 1, true},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.ms);
+        useTouchScreen = f.touch;
+        input.now = sf::milliseconds(f.ms);
+        input.leftDown = !f.touch && f.region >= 0;
+        input.pointer = input.desktop = f.region >= 0 ? centres[f.region] : sf::Vector2i(150, 300);
+        input.sent.clear();
+        {
+            const RegionInputFrame frame;
+            a.handleButtons();
+            b.handleButtons();
+        }
+        EXPECT_EQ(input.sent,
+                  f.sends ? std::vector<std::string>{names[f.region]} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(GaugeRegions, OncePerPressSendsOnEveryNewPressAndNeverWhileHeld) {
+    GaugeButton region;
+    region.w = region.h = 10;
     input.pointer = {5, 5};
     const struct {
         int ms;
-        GaugeButton* region;
-        const char* sends;
-    } frames[] = {
-        {0, &a, "A"},    // first hit after start fires at once
-        {200, &b, ""},   // another region within 300 ms of that firing
-        {300, &b, ""},   // exactly 300 ms is not more
-        {301, &b, ""},   // more than 300 ms: only re-arms
-        {302, &b, "B"},  // the hit frame after that fires
-        {900, &a, ""},   // a new press long after: re-arms
-        {2000, &a, "A"}, // and fires on its next hit frame
-    };
+        bool down;
+        bool sends;
+    } frames[] = {{0, true, true},    {16, true, false},    {1000, true, false}, {1016, false, false},
+                  {1032, true, true}, {1048, false, false}, {1064, true, true}};
     for (const auto& f : frames) {
         input.now = sf::milliseconds(f.ms);
+        input.leftDown = f.down;
         input.sent.clear();
-        f.region->sendOnClick(&kivo, 0);
-        EXPECT_EQ(input.sent, f.sends[0] ? std::vector<std::string>{f.sends} : std::vector<std::string>{})
-            << f.ms;
+        const RegionInputFrame frame;
+        EXPECT_EQ(region.sendCommandOnPress(&kivo, 0, "T"), f.sends) << f.ms;
+        EXPECT_EQ(input.sent.size(), f.sends ? 1u : 0u) << f.ms;
     }
 }
 
@@ -257,6 +318,7 @@ TEST_F(GaugeRegions, FrameReadsButtonOnceAndEachPointerOnceOutsideItLive) {
         regions[i].x = static_cast<int>(i) * 20;
         regions[i].w = regions[i].h = 10;
     }
+    regions.back().pivot = {regions.back().x, 0};
     const auto hits = [&] {
         std::vector<bool> result;
         for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -319,7 +381,7 @@ TEST_F(GaugeRegions, TouchWithinAFrameSeesThePointerWhereItWasMoved) {
     EXPECT_EQ(input.moves, (std::vector<sf::Vector2i>{{0, 0}}));
 }
 
-TEST_F(GaugeRegions, TouchModeHitsWithoutButtonAndSendsPointerHome) {
+TEST_F(GaugeRegions, TouchModeHitsWithoutButtonSendsEveryTouchAndSendsPointerHome) {
     useTouchScreen = true;
     input.leftDown = false;
     GaugeButton region;
@@ -330,7 +392,7 @@ TEST_F(GaugeRegions, TouchModeHitsWithoutButtonAndSendsPointerHome) {
         bool inside;
         bool sends;
     } touches[] = {
-        {0, true, true}, {100, true, false}, {500, true, false}, {510, true, true}, {900, false, false}};
+        {0, true, true}, {100, true, true}, {500, true, true}, {510, true, true}, {900, false, false}};
     for (const auto& t : touches) {
         input.now = sf::milliseconds(t.ms);
         input.pointer = t.inside ? sf::Vector2i(5, 5) : sf::Vector2i(50, 50);
@@ -344,7 +406,7 @@ TEST_F(GaugeRegions, TouchModeHitsWithoutButtonAndSendsPointerHome) {
     }
 }
 
-TEST_F(GaugeRegions, RotatedRegionTurnsAboutItsCornerOnTheDesktop) {
+TEST_F(GaugeRegions, RotatedRegionTurnsAboutItsGaugesCornerOnTheDesktop) {
     ASSERT_TRUE(ensureDisplay());
     KIVOWindow shown;
     shown.create(sf::VideoMode(300, 200), "rotated", sf::Style::None);
@@ -355,12 +417,17 @@ TEST_F(GaugeRegions, RotatedRegionTurnsAboutItsCornerOnTheDesktop) {
     region.y = 50;
     region.w = 40;
     region.h = 20;
-    const sf::Vector2i corner = sf::Vector2i(100, 50) + shown.getPosition() + sf::Vector2i(3, 20);
+    // the gauge's corner lies 20 left of and 10 above the region's; a quarter turn clockwise puts the region
+    // 10 to 30 left of it and 20 to 60 below it
+    region.pivot = {80, 40};
+    const sf::Vector2i corner = sf::Vector2i(80, 40) + shown.getPosition() + sf::Vector2i(3, 20);
     const struct {
         sf::Vector2i offset;
         bool hit;
     } cases[] = {
-        {{-10, 20}, true}, {{-19, 39}, true}, {{-1, 1}, true}, {{10, 10}, false}, {{-25, 20}, false}};
+        {{-20, 40}, true},  {{-29, 59}, true}, {{-11, 21}, true}, {{-9, 30}, false},
+        {{-20, 61}, false}, {{10, 30}, false}, // where it would lie turned about its own corner
+    };
     for (const auto& c : cases) {
         input.desktop = corner + c.offset;
         EXPECT_EQ(region.isClicked(&shown, 90), c.hit) << c.offset.x << "," << c.offset.y;
