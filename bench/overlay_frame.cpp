@@ -1,6 +1,6 @@
-// One overlay editor frame on a 1280 x 1024 window: a background picture, twenty gauge previews drawn as
-// textured rectangles with the selection on one, the open menu, the grid and the "ESC to close" boxes,
-// drawn into an off-screen target and waited for.
+// One overlay editor frame: a background picture, twenty gauge previews drawn as textured rectangles with
+// the selection on one, the open menu, the grid and the "ESC to close" boxes, drawn into an off-screen
+// target and waited for. The window is the demo layout's largest (1000 x 470), then a large one.
 
 #include "RenderBench.h"
 #include "tests/layout/FakeOverlayItem.h"
@@ -44,7 +44,8 @@ void OverlayFrame(benchmark::State& state) {
     }
     programFolder = KIVO_PROGRAM_DIR;
     TextRenderer::instance().loadFonts();
-    const sf::Vector2u size(1280, 1024);
+    const sf::Vector2u size(unsigned(state.range(0)), unsigned(state.range(1)));
+    const bool grid = state.range(2) != 0;
     sf::RenderTexture target;
     if (!target.create(size.x, size.y)) {
         state.SkipWithError("no render texture");
@@ -56,8 +57,10 @@ void OverlayFrame(benchmark::State& state) {
     std::vector<std::unique_ptr<FakeOverlayItem>> gauges;
     std::vector<OverlayItem*> items;
     for (int i = 0; i < 20; ++i) {
+        // five columns of four rows across the window, each gauge a little larger than its cell
+        const sf::Vector2f cell(float(size.x) / 5, float(size.y) / 4);
         auto gauge = std::make_unique<FakeOverlayItem>(
-            "G", sf::Vector2f(float(i % 5) * 250, float(i / 5) * 250), sf::Vector2f(240, 240));
+            "G", sf::Vector2f(float(i % 5) * cell.x, float(i / 5) * cell.y), cell * 1.1f);
         gauge->texture = &gaugePicture;
         gauge->loadPreview("MAIN");
         items.push_back(gauge.get());
@@ -67,6 +70,9 @@ void OverlayFrame(benchmark::State& state) {
     OverlayModel model(items, false, false, [&](OverlayItem& item) {
         return static_cast<FakeOverlayItem&>(item).contains(pointer);
     });
+    if (!grid) {
+        model.applyMenuItem("Hide grid");
+    }
     OverlayInput move;
     move.kind = OverlayInput::PointerMoved;
     move.pointer = pointer;
@@ -83,7 +89,14 @@ void OverlayFrame(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(OverlayFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(OverlayFrame)
+    ->ArgNames({"width", "height", "grid"})
+    ->Args({1000, 470, 1})
+    ->Args({1000, 470, 0})
+    ->Args({1920, 1200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +24,8 @@ const sf::Color gridColour(0, 255, 0, 30);
 const sf::Color escapeFill(200, 0, 0, 250);
 const sf::Color escapeText(255, 255, 255, 250);
 const sf::Vector2f escapeBoxSize(100, 20);
+const float escapeTextSize = 16;
+const std::string escapeLabel = "ESC to close";
 
 // Lets every item go, whichever way the loop is left.
 struct PreviewRelease {
@@ -369,7 +372,12 @@ void drawOverlayFrame(sf::RenderTarget& target, const OverlayModel& model, const
         return;
     }
     TextRenderer& text = TextRenderer::instance();
-    text.setStyle(1, 16, escapeText);
+    text.setStyle(1, escapeTextSize, escapeText);
+    // at 16 pixels the monospaced text is wider than its box; a smaller size keeps it whole
+    const float wide = text.textWidth(escapeLabel);
+    if (wide > escapeBoxSize.x - 6) {
+        text.setStyle(1, std::floor(escapeTextSize * (escapeBoxSize.x - 6) / wide), escapeText);
+    }
     for (const sf::FloatRect& box : escapeBoxes(target.getSize())) {
         sf::RectangleShape shape({box.width, box.height});
         shape.setPosition(box.left, box.top);
@@ -377,6 +385,6 @@ void drawOverlayFrame(sf::RenderTarget& target, const OverlayModel& model, const
         shape.setOutlineColor(sf::Color::White);
         shape.setOutlineThickness(1);
         target.draw(shape);
-        text.drawInBox(target, "ESC to close", {box.left, box.top}, {box.width, box.height});
+        text.drawInBox(target, escapeLabel, {box.left, box.top}, {box.width, box.height});
     }
 }
