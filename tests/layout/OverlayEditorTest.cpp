@@ -6,6 +6,7 @@
 
 #include "InputTestDisplay.h"
 #include "WaitFor.h"
+#include "WindowCloseRequest.h"
 
 #include "foundation/Globals.h"
 #include "platform/MessageBox.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -47,6 +49,23 @@ void click(unsigned number, sf::Vector2i inWindow) {
     pointerTo(inWindow);
     button(number, true);
     button(number, false);
+}
+
+// Asks every top-level window of the test's display to close, so that a loop the steps did not end still
+// returns (the close prompt then gets no).
+void closeEveryWindow() {
+    platform::X11DisplayPtr x = platform::openX11Display();
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!x || !XQueryTree(x.get(), DefaultRootWindow(x.get()), &root, &parent, &children, &count)) {
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        askWindowToClose(x.get(), children[i]);
+    }
+    XFree(children);
 }
 
 // Answers the boxes in turn, recording their texts; no once the answers run out.
@@ -93,7 +112,8 @@ TEST(OverlayEditorTest, DraggedGaugeIsSavedFromTheMenuAndAFailedSaveKeepsTheEdit
 
     // the menu of empty space opens at (250, 160) near the bottom-right corner, seven rows of 20
     const auto menuRow = [](int row) { return sf::Vector2i(300, 160 + 20 * row + 10); };
-    std::thread driver([&] {
+    std::atomic<bool> returned = false;
+    const auto steps = [&] {
         ASSERT_TRUE(waitFor([&] { return gauge.draws > 2; }, 20s));
         pointerTo({60, 60}); // over the gauge: it is selected
         button(1, true);
@@ -107,8 +127,16 @@ TEST(OverlayEditorTest, DraggedGaugeIsSavedFromTheMenuAndAFailedSaveKeepsTheEdit
         click(1, menuRow(5)); // "Save layout" again, written
         click(3, {300, 250});
         click(1, menuRow(6)); // "Close", answered yes
+    };
+    std::thread driver([&] {
+        steps();
+        if (!waitFor([&] { return returned.load(); }, 10s)) {
+            ADD_FAILURE() << "the editor was still open after the steps";
+            closeEveryWindow();
+        }
     });
     const OverlayEnd end = runOverlayEditor(run);
+    returned = true;
     driver.join();
     platform::setMessageSink({});
 
