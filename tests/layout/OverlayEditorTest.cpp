@@ -9,6 +9,7 @@
 #include "WindowCloseRequest.h"
 
 #include "foundation/Globals.h"
+#include "foundation/TextRenderer.h"
 #include "platform/MessageBox.h"
 #include "platform/linux/X11Display.h"
 
@@ -157,6 +158,42 @@ TEST(OverlayEditorTest, DraggedGaugeIsSavedFromTheMenuAndAFailedSaveKeepsTheEdit
     EXPECT_FALSE(elsewhere.stored);
     for (const FakeOverlayItem* item : {&gauge, &other, &elsewhere}) {
         EXPECT_FALSE(item->loaded) << item->name;
+    }
+}
+
+// Drawn into a picture: the lower gauge first and the top one over it, the grid over both, and the boxes
+// of a borderless window in the corners.
+TEST(OverlayEditorTest, FrameStacksThePreviewsUnderTheGridAndTheEscapeBoxes) {
+    // the same display as the window test, which must come first
+    ASSERT_TRUE(useInputTestDisplay());
+    programFolder = KIVO_PROGRAM_DIR;
+    TextRenderer::instance().loadFonts();
+    RenderBench bench(400, 300);
+    ASSERT_TRUE(bench.ready());
+    FakeOverlayItem top("top", {105, 105}, {100, 100}, 0);
+    top.colour = sf::Color(0, 0, 255);
+    FakeOverlayItem lower("lower", {155, 155}, {100, 100}, 1);
+    lower.colour = sf::Color(255, 255, 0);
+    top.loadPreview("MAIN");
+    lower.loadPreview("MAIN");
+    for (const int gridStep : {10, 1}) {
+        OverlayModel model({&top, &lower}, false, false, [](OverlayItem&) { return false; });
+        if (gridStep == 1) {
+            model.applyMenuItem("Hide grid");
+        }
+        drawOverlayFrame(bench.target(), model, {"MAIN", sf::Color(0, 0, 0), nullptr, true, {}});
+        bench.target().display();
+        EXPECT_TRUE(bench.pixelNear(183, 183, sf::Color(0, 0, 255))) << "the top gauge over the lower one";
+        EXPECT_TRUE(bench.pixelNear(233, 233, sf::Color(255, 255, 0)));
+        // grid lines every ten pixels, faint green over black
+        const sf::Color onLine = bench.pixel(150, 63);
+        EXPECT_EQ(onLine.g > 20 && onLine.g < 40, gridStep == 10) << int(onLine.g);
+        EXPECT_TRUE(bench.pixelNear(155, 65, sf::Color(0, 0, 0), 0));
+        for (const sf::Vector2u corner :
+             {sf::Vector2u(5, 18), sf::Vector2u(395, 18), sf::Vector2u(5, 282), sf::Vector2u(395, 282)}) {
+            EXPECT_TRUE(bench.pixelNear(corner.x, corner.y, sf::Color(200, 0, 0), 12))
+                << corner.x << "," << corner.y;
+        }
     }
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 const sf::Color gridColour(0, 255, 0, 30);
 const sf::Color escapeFill(200, 0, 0, 250);
-const sf::Color escapeText(255, 255, 255, 250);
+const sf::Color escapeTextColour(255, 255, 255, 250);
 const sf::Vector2f escapeBoxSize(100, 20);
 const float escapeTextSize = 16;
 const std::string escapeLabel = "ESC to close";
@@ -372,11 +372,11 @@ void drawOverlayFrame(sf::RenderTarget& target, const OverlayModel& model, const
         return;
     }
     TextRenderer& text = TextRenderer::instance();
-    text.setStyle(1, escapeTextSize, escapeText);
+    text.setStyle(1, escapeTextSize, escapeTextColour);
     // at 16 pixels the monospaced text is wider than its box; a smaller size keeps it whole
     const float wide = text.textWidth(escapeLabel);
     if (wide > escapeBoxSize.x - 6) {
-        text.setStyle(1, std::floor(escapeTextSize * (escapeBoxSize.x - 6) / wide), escapeText);
+        text.setStyle(1, std::floor(escapeTextSize * (escapeBoxSize.x - 6) / wide), escapeTextColour);
     }
     for (const sf::FloatRect& box : escapeBoxes(target.getSize())) {
         sf::RectangleShape shape({box.width, box.height});
