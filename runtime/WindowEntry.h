@@ -77,7 +77,8 @@ void storeWindowEntry(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* win
 // posx and posy children that exist; missing ones are not made.
 void storeWindowGeometry(tinyxml2::XMLElement* window, int width, int height, int posx, int posy);
 // Marks the window as masked: its background (made when missing) names the picture "<name>.png".
-void storeWindowMasked(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* window, const std::string& name);
+void storeWindowMasked(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* window,
+                       const std::string& name);
 
 // Exactly six hexadecimal digits of either case.
 bool isWindowColourText(const std::string& text);

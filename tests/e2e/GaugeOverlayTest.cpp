@@ -148,8 +148,8 @@ protected:
     TempProgramFolder folder;
     TempFolder prefix;
     ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    SimDoubleProcess simulator{{"--prefix", prefix.path(), "--rate", "60", "--scenario",
-                                KIVO_TEST_FIXTURES "/steady.txt"}};
+    SimDoubleProcess simulator{
+        {"--prefix", prefix.path(), "--rate", "60", "--scenario", KIVO_TEST_FIXTURES "/steady.txt"}};
     // every box answered no: the close prompt closes without saving again
     MessageRecorder boxes{platform::AnswerNo};
     std::string previousFalconFolder = falconFolder();

@@ -13,7 +13,8 @@ void GuiGaugeOverlayItem::releasePreview() {
     gauge.releasePreview();
 }
 
-void GuiGaugeOverlayItem::drawPreview(sf::RenderTarget& target, const std::string& windowName, bool withLabel) {
+void GuiGaugeOverlayItem::drawPreview(sf::RenderTarget& target, const std::string& windowName,
+                                      bool withLabel) {
     gauge.drawPreview(target, windowName, withLabel);
 }
 
