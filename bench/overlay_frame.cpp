@@ -1,12 +1,19 @@
 // One overlay editor frame: a background picture, twenty gauge previews drawn as textured rectangles with
 // the selection on one, the open menu, the grid and the "ESC to close" boxes, drawn into an off-screen
-// target and waited for. The window is the demo layout's largest (1000 x 470), then a large one.
+// target and waited for. The window is the demo layout's largest (1000 x 470), then a large one. Then the
+// frame of the demo's largest window with its own gauges, previewed by the real gauge editors.
 
 #include "RenderBench.h"
 #include "tests/layout/FakeOverlayItem.h"
 
+#include "foundation/ConfigDocument.h"
 #include "foundation/Globals.h"
 #include "foundation/TextRenderer.h"
+#include "foundation/XmlHelpers.h"
+#include "runtime/WindowEntry.h"
+#include "ui/KivoUI.h"
+#include "ui/editors/GuiGauge.h"
+#include "ui/layout/GuiGaugeOverlayItem.h"
 #include "ui/layout/OverlayEditor.h"
 #include "ui/layout/OverlayModel.h"
 
@@ -14,9 +21,15 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/OpenGL.hpp>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,6 +110,104 @@ BENCHMARK(OverlayFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The demo layout's window of the largest area, the first of them on a tie.
+std::string largestDemoWindow() {
+    std::string largest;
+    long area = -1;
+    const auto lock = layoutDocument.lock();
+    for (const tinyxml2::XMLElement* window : windowElements(&std::as_const(layoutDocument))) {
+        const WindowEntry entry = readWindowEntry(window);
+        const long a = long(entry.widthValue()) * entry.heightValue();
+        if (a > area) {
+            area = a;
+            largest = entry.name;
+        }
+    }
+    return largest;
+}
+
+void OverlayFrameDemoWindow(benchmark::State& state) {
+    if (!ensureDisplay()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    programFolder = KIVO_PROGRAM_DIR;
+    TextRenderer::instance().loadFonts();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_overlay_frame";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    if (!layoutDocument.load(programPath("/layouts/demo.xml"))) {
+        state.SkipWithError("the demo layout does not load");
+        return;
+    }
+    QWidget configuration;
+    uiContext = std::make_shared<KivoUI>(&configuration);
+
+    const std::string windowName = largestDemoWindow();
+    sf::Vector2u size;
+    {
+        const auto lock = layoutDocument.lock();
+        const WindowEntry entry = readWindowEntry(findWindowElement(&layoutDocument, windowName));
+        size = {unsigned(entry.widthValue()), unsigned(entry.heightValue())};
+    }
+    // one editor per gauge section on that window, named by its section as the editors' ids are
+    std::vector<std::unique_ptr<GuiGauge>> editors;
+    std::vector<std::unique_ptr<GuiGaugeOverlayItem>> adapters;
+    std::vector<OverlayItem*> items;
+    std::map<OverlayItem*, GuiGauge*> editorOf;
+    {
+        const auto lock = layoutDocument.lock();
+        for (const tinyxml2::XMLElement* section = layoutDocument.FirstChildElement(); section;
+             section = section->NextSiblingElement()) {
+            if (getChildText(section, "window") == windowName) {
+                editors.push_back(std::make_unique<GuiGauge>(section->Name(), "Others"));
+            }
+        }
+    }
+    for (const auto& editor : editors) {
+        adapters.push_back(std::make_unique<GuiGaugeOverlayItem>(*editor));
+        if (adapters.back()->loadPreview(windowName)) {
+            items.push_back(adapters.back().get());
+            editorOf[items.back()] = editor.get();
+        }
+    }
+    if (items.empty()) {
+        state.SkipWithError("no gauge previews on the largest window");
+        return;
+    }
+    sf::RenderTexture target;
+    if (!target.create(size.x, size.y)) {
+        state.SkipWithError("no render texture");
+        return;
+    }
+    // the pointer over the first gauge, which is then selected and shows its frame
+    const sf::Vector2i pointer(items.front()->getPosition() + items.front()->getSize() / 2.f);
+    // no window to ask for the pointer: the editors are asked at the pointer itself
+    OverlayModel model(items, false, true,
+                       [&](OverlayItem& item) { return editorOf[&item]->hitTest(pointer, windowName); });
+    OverlayInput move;
+    move.kind = OverlayInput::PointerMoved;
+    move.pointer = pointer;
+    move.windowSize = size;
+    model.handle(move);
+
+    const OverlayScene scene{windowName, sf::Color(28, 32, 36), nullptr, false, sf::Vector2f(pointer)};
+    for (auto _ : state) {
+        drawOverlayFrame(target, model, scene);
+        target.display();
+        glFinish();
+    }
+    state.counters["gauges"] = double(items.size());
+    for (const auto& adapter : adapters) {
+        adapter->releasePreview();
+    }
+    uiContext.reset();
+}
+BENCHMARK(OverlayFrameDemoWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
