@@ -174,8 +174,12 @@ TEST_F(GaugeOverlay, AGaugeDraggedAndSavedInTheOverlayIsDrawnThereByTheClient) {
     std::thread pilot([&] {
         unsigned long overlay = 0;
         ASSERT_TRUE(waitFor([&] { return (overlay = windowTitled("PANEL")) != 0; }, 20s));
-        const Pointer pointer{screenPosition(overlay)};
-        EXPECT_EQ(pointer.origin, sf::Vector2i(50, 40)) << "the overlay takes the window's place";
+        // the window is shown first and moved to its place after
+        const sf::Vector2i place(50, 40);
+        EXPECT_TRUE(waitFor([&] { return screenPosition(overlay) == place; }, 10s))
+            << "the overlay takes the window's place, not " << screenPosition(overlay).x << ","
+            << screenPosition(overlay).y;
+        const Pointer pointer{place};
         std::this_thread::sleep_for(300ms);
         pointer.to({200, 150}); // over the altimeter: it is selected
         Pointer::button(1, true);
