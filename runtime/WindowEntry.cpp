@@ -192,6 +192,17 @@ void storeWindowEntry(tinyxml2::XMLDocument& document, XMLElement* window, const
     setChildText(window, "image", entry.image);
 }
 
+void storeWindowGeometry(XMLElement* window, int width, int height, int posx, int posy) {
+    setChildText(window, "width", std::to_string(width));
+    setChildText(window, "height", std::to_string(height));
+    setChildText(window, "posx", std::to_string(posx));
+    setChildText(window, "posy", std::to_string(posy));
+}
+
+void storeWindowMasked(tinyxml2::XMLDocument& document, XMLElement* window, const std::string& name) {
+    setChildValue(document, window, "background", name + ".png");
+}
+
 bool isWindowColourText(const std::string& text) {
     if (text.size() != 6) {
         return false;

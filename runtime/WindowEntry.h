@@ -73,6 +73,13 @@ tinyxml2::XMLElement* appendWindowEntry(tinyxml2::XMLDocument& document, tinyxml
 void storeWindowEntry(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* window,
                       const WindowEntry& entry);
 
+// Writes the size and place the window was given on screen, as decimal integers, into the width, height,
+// posx and posy children that exist; missing ones are not made.
+void storeWindowGeometry(tinyxml2::XMLElement* window, int width, int height, int posx, int posy);
+// Marks the window as masked: its background (made when missing) names the picture "<name>.png".
+void storeWindowMasked(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* window,
+                       const std::string& name);
+
 // Exactly six hexadecimal digits of either case.
 bool isWindowColourText(const std::string& text);
 // A name that can stand in a mask file's name: not empty, no '/' or '\', no "..", no control character.

@@ -7,9 +7,12 @@
 #include "platform/MessageBox.h"
 #include "runtime/GaugeButton.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/WindowEntry.h"
 #include "simlink/FalconInstall.h"
 #include "ui/KivoUI.h"
 #include "ui/UIWindow.h"
+#include "ui/layout/ClientState.h"
+#include "ui/layout/OverlayEditor.h"
 #include "ui/layout/PanelClient.h"
 
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -175,6 +179,60 @@ TEST_F(WindowsTab, AWindowMadeInTheFormOpensWhereItWasPut) {
     EXPECT_EQ(panel->background, sf::Color::Green);
     EXPECT_TRUE(panel->hasTitleBar());
     client.stop();
+}
+
+// The overlay's save writes only the window's geometry, drops the old mask files and makes a new mask only
+// for a window the form shows as masked.
+TEST_F(WindowsTab, TheOverlaysSaveWritesTheGeometryAndRemakesOnlyATickedMask) {
+    MessageRecorder messages(platform::AnswerOk);
+    for (const auto& [window, masked] : {std::pair{"Left", true}, std::pair{"Right", false}}) {
+        SCOPED_TRACE(window);
+        const std::string picture = "images/cockpit_" + std::string(window) + ".png";
+        const std::string cache = "images/cockpit_" + std::string(window) + ".rgn";
+        folder.write(picture, "old");
+        folder.write(cache, "old");
+        select(window);
+        editedWindowName = window;
+        auto* client = dynamic_cast<PanelClient*>(currentPanel);
+        ASSERT_NE(client, nullptr);
+        EXPECT_TRUE(client->saveOverlayLayout({320, 210, 15, 25}));
+
+        ConfigDocument saved(folder.file("layouts/cockpit.xml"));
+        const tinyxml2::XMLElement* element = findWindowElement(&saved, window);
+        ASSERT_NE(element, nullptr);
+        const WindowEntry entry = readWindowEntry(element);
+        EXPECT_EQ(entry.width, "320");
+        EXPECT_EQ(entry.height, "210");
+        EXPECT_EQ(entry.posx, "15");
+        EXPECT_EQ(entry.posy, "25");
+        EXPECT_EQ(entry.background, masked ? "Left.png" : "112233");
+        EXPECT_FALSE(std::filesystem::exists(folder.file(cache)));
+        sf::Image mask;
+        EXPECT_EQ(mask.loadFromFile(folder.file(picture)), masked);
+        if (masked) {
+            EXPECT_EQ(mask.getSize(), sf::Vector2u(320, 210)) << "the mask takes the saved size";
+            EXPECT_EQ(entry.antialias, "NULL") << "only existing children are written";
+        }
+        EXPECT_EQ(box("txtWindowWidth")->text(), "320") << "the form shows the saved entry";
+    }
+    EXPECT_TRUE(messages.boxes().empty()) << messages.boxes().front().text;
+}
+
+// A listed window whose entry has gone opens no overlay and leaves "Edit gauges" usable.
+TEST_F(WindowsTab, EditGaugesWithoutAWindowEntryOpensNothing) {
+    select("Right");
+    {
+        const auto lock = layoutDocument.lock();
+        tinyxml2::XMLElement* right = findWindowElement(&layoutDocument, "Right");
+        right->Parent()->DeleteChild(right);
+    }
+    press("btnShowWindow");
+    EXPECT_TRUE(uiContext->get<QPushButton>("btnShowWindow")->isEnabled());
+    EXPECT_EQ(uiContext->getTopLevel<QWidget>("OVERLAY"), nullptr);
+    EXPECT_EQ(list()->getSelectedItem(), "Right");
+    EXPECT_EQ(editedWindowElement, nullptr);
+    EXPECT_NE(folder.read("logs/log.txt").find("Edit gauges: the layout has no window \"Right\"."),
+              std::string::npos);
 }
 
 } // namespace

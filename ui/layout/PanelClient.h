@@ -8,6 +8,8 @@
 
 #include <string>
 
+struct OverlayGeometry;
+
 class PanelClient : public Panel {
 public:
     // Refreshes the monitor list and the editor list, reads the current layout's name from the
@@ -55,6 +57,17 @@ public:
     void onWindowMaskedChanged(bool masked);
     void chooseWindowImage();
     void onMonitorReferenceChanged(bool relative);
+    // "Edit gauges": the overlay gauge editor on the window selected in "listWindows", the configuration
+    // window covered meanwhile; then the page is idle again. A selection the layout has no window for opens
+    // nothing and leaves the button usable.
+    void editGauges();
+    // Runs the overlay on the selected window until it has closed, then rebuilds the editor list, whatever
+    // way it ended; false when the selection names no window.
+    bool runOverlayEditor();
+    // The overlay's save, after every editor stored its preview: the window's size and place into its entry,
+    // its mask picture removed and, when "chkWindowMasked" is ticked, made again; then the layout file is
+    // written and the form shows the entry. False when the file could not be written.
+    bool saveOverlayLayout(const OverlayGeometry& geometry);
     // The number of the first monitor of monitorList holding the desktop point, 0 when none does.
     static int monitorAt(int x, int y);
 

@@ -300,16 +300,14 @@ void PanelClient::buildWindowsTab() {
     } buttons[] = {{"Edit", "btnEditWindow", 330, 40, &PanelClient::onEditWindow},
                    {"Create new", "btnWindowCreateNew", 330, 75, &PanelClient::onCreateNewWindow},
                    {"Delete", "btnWindowDelete", 330, 110, &PanelClient::onDeleteWindow},
-                   {"Edit gauges", "btnShowWindow", 450, 40, nullptr},
+                   {"Edit gauges", "btnShowWindow", 450, 40, &PanelClient::editGauges},
                    {"Save", "btnSaveWindow", 390, 470, &PanelClient::onSaveWindow},
                    {"Cancel", "btnCancelSaveWindow", 510, 470, &PanelClient::onCancelWindow}};
     for (const auto& b : buttons) {
         QPushButton* button = uiContext->createButton(panel, b.text, b.name, b.x, b.y);
-        if (b.handler) {
-            const auto handler = b.handler;
-            QObject::connect(button, &QPushButton::pressed, button,
-                             [handler] { onClientTab([&](PanelClient& client) { (client.*handler)(); }); });
-        }
+        const auto handler = b.handler;
+        QObject::connect(button, &QPushButton::pressed, button,
+                         [handler] { onClientTab([&](PanelClient& client) { (client.*handler)(); }); });
     }
     setVisible("btnSaveWindow", false);
     setVisible("btnCancelSaveWindow", false);
