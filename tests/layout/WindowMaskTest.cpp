@@ -1,6 +1,7 @@
 #include "tests/editors/EditorFixture.h"
 
 #include "foundation/Globals.h"
+#include "runtime/WindowEntry.h"
 #include "runtime/WindowRegion.h"
 #include "ui/layout/ClientState.h"
 #include "ui/layout/WindowMask.h"
@@ -71,19 +72,19 @@ TEST_F(WindowMasks, AHiddenGaugeOrAnEmptyWindowLeavesNothing) {
 }
 
 TEST_F(WindowMasks, NamesAndFailuresAreReportedWithoutMarkingTheWindowMasked) {
-    EXPECT_EQ(layoutBase(), "my.layout");
+    EXPECT_EQ(layoutBase(layoutFileName), "my.layout");
     {
         const auto held = layoutDocument.lock();
         layoutFileName = "plain";
     }
-    EXPECT_EQ(layoutBase(), "plain");
+    EXPECT_EQ(layoutBase(layoutFileName), "plain");
     EXPECT_EQ(maskPicturePath("PANEL"), programPath("/images/plain_PANEL.png"));
     EXPECT_EQ(maskRegionPath("PANEL"), programPath("/images/plain_PANEL.rgn"));
     for (const char* name : {"", "a/b", "a\\b", "..", "x..y", "tab\tname"}) {
         EXPECT_FALSE(maskPicturePath(name)) << name;
         EXPECT_FALSE(createWindowMask(panelEntry(), name, true)) << name;
     }
-    EXPECT_TRUE(isMaskableWindowName("my window.1"));
+    EXPECT_TRUE(isSafeWindowName("my window.1"));
 
     // no images folder to write into
     fs::remove_all(folder.file("images"));
