@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -646,3 +647,63 @@ TEST_F(TacmapDrawTest, ThreatMarksFollowACartridgeThatArrivesAfterTheMap) {
 }
 
 } // namespace
+
+// The map keeps its symbols' geometry between frames; a change made between two frames must show in the
+// next one just as a map made afresh with it shows it.
+TEST_F(TacmapDrawTest, AChangeBetweenFramesDrawsWhatAFreshMapDraws) {
+    auto& dtc = KIVO_client::instance().dtc;
+    const auto placeCartridge = [&](float shift, const char* name) {
+        dtc.ppts.assign(3, DtcPpt{});
+        for (std::size_t i = 0; i < dtc.ppts.size(); ++i) {
+            dtc.ppts[i].x = 1e6f + shift + 40000 * static_cast<float>(i);
+            dtc.ppts[i].y = 1e6f - 30000 * static_cast<float>(i);
+            dtc.ppts[i].radius = 20000;
+            std::snprintf(dtc.ppts[i].name, sizeof dtc.ppts[i].name, "%s%zu", name, i);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            dtc.steerpoints[i].index = static_cast<std::int8_t>(i);
+            dtc.steerpoints[i].x = 1e6f - shift + 30000 * static_cast<float>(i);
+            dtc.steerpoints[i].y = 1e6f + 25000 * static_cast<float>(i);
+        }
+    };
+    const auto configure = [](TACMAP& map) {
+        map.mapShowStpt = true;
+        map.mapNorthUp = false;
+        map.loadOptions(nullptr);
+    };
+    flightData.currentHeading = 30;
+    flightData.currentSteerpoint = 1;
+    placeCartridge(0, "SA-");
+    TACMAP kept = makeMap();
+    configure(kept);
+    drawMap(kept);
+
+    placeCartridge(15000, "ZSU");
+    kept.zoomIn();
+    kept.toggleOption(1);
+    kept.toggleOption(4);
+    kept.finishReload();
+    kept.toggleOption(3);
+    kept.setInvert(true);
+    flightData.currentHeading = 75;
+    const sf::Image changed = drawMap(kept);
+
+    TACMAP fresh = makeMap();
+    configure(fresh);
+    fresh.zoomIn();
+    fresh.toggleOption(1);
+    fresh.toggleOption(4);
+    fresh.finishReload();
+    fresh.toggleOption(3);
+    fresh.setInvert(true);
+    const sf::Image expected = drawMap(fresh);
+    ASSERT_EQ(changed.getSize(), expected.getSize());
+    int differing = 0;
+    for (unsigned y = 0; y < expected.getSize().y; ++y) {
+        for (unsigned x = 0; x < expected.getSize().x; ++x) {
+            differing += changed.getPixel(x, y) != expected.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    dtc = {};
+}
