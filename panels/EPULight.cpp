@@ -1,14 +1,12 @@
 #include "panels/EPULight.h"
 
+#include "panels/SplitLampCells.h"
+
 #include <utility>
 
 EPULight::EPULight(std::string gaugeName)
-    : SingleCellLamp(std::move(gaugeName), {"EPU_LIGHT",
-                                            "gauges/epulight.png",
-                                            &FlightDataRecord::lightBits2,
-                                            0x100000,
-                                            {0, 96, 96, 96},
-                                            {96, 96, 96, 96}}) {}
+    : SingleCellLamp(std::move(gaugeName), {"EPU_LIGHT", "gauges/epulight.png", &FlightDataRecord::lightBits2,
+                                            0x100000, epuLampLit, epuLampDark}) {}
 
 void EPULight::setSize(float width, float height) {
     shape.setSize({width, height});

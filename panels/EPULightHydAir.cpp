@@ -2,6 +2,7 @@
 
 #include "foundation/XmlHelpers.h"
 #include "panels/LampConventions.h"
+#include "panels/SplitLampCells.h"
 #include "runtime/DisplayGauges.h"
 #include "simlink/FlightDataRecord.h"
 
@@ -27,7 +28,7 @@ bool EPULightHydAir::load() {
     window = parent->getWindow();
     visible = parent->isVisible();
     setTexture(&loadGaugePicture("EPU_LIGHT", "gauges/epulight.png"));
-    setTextureRect({96, 0, 96, 96});
+    setTextureRect(hydAirLampDark);
     setFillColor(sf::Color::White);
     return true;
 }

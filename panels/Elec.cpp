@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/XmlHelpers.h"
 #include "panels/LampConventions.h"
+#include "panels/SplitLampCells.h"
 #include "runtime/DisplayGauges.h"
 #include "simlink/FlightDataRecord.h"
 
@@ -166,33 +167,33 @@ void Elec::drawLight(KIVOWindow& target) {
     sf::IntRect lowerCell;
     switch (lightIndex) {
     case 0:
-        dark = {110, 0, 99, 96};
+        dark = elecLightDark[0];
         upper = lit(0x1);
         lower = lit(0x2);
         upperCell = {318, 0, 99, 48};
         lowerCell = {318, 48, 99, 48};
         break;
     case 1:
-        dark = {110, 99, 99, 96};
+        dark = elecLightDark[1];
         upper = !pw && lit(0x4);
         upperCell = {318, 99, 99, 48};
         break;
     case 2:
-        dark = {110, 198, 99, 96};
+        dark = elecLightDark[2];
         upper = lit(0x8);
         lower = lit(0x10);
         upperCell = {318, 198, 99, 48};
         lowerCell = {318, 245, 99, 48};
         break;
     case 3:
-        dark = {0, 356, 99, 96};
+        dark = elecLightDark[3];
         upper = lit(0x20);
         lower = pw ? lit(0x80) : lit(0x40);
         upperCell = {209, 356, 99, 48};
         lowerCell = {209, 404, 99, 48};
         break;
     default:
-        dark = (pw ? lit(0x40) : lit(0x80)) ? sf::IntRect(318, 356, 99, 96) : sf::IntRect(110, 356, 99, 96);
+        dark = (pw ? lit(0x40) : lit(0x80)) ? sf::IntRect(318, 356, 99, 96) : elecLightDark[4];
         break;
     }
     setTextureRect(dark);

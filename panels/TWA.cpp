@@ -1,6 +1,7 @@
 #include "panels/TWA.h"
 
 #include "panels/LampConventions.h"
+#include "panels/SplitLampCells.h"
 #include "simlink/FlightDataRecord.h"
 
 #include <iterator>
@@ -33,10 +34,6 @@ bool power() {
     return (flightData.lightBits2 & 0x8000) != 0;
 }
 
-sf::IntRect darkCell(int light) {
-    return {cellSide * light, cellSide, cellSide, cellSide};
-}
-
 sf::IntRect litCell(int light) {
     return {cellSide * light, 0, cellSide, cellSide};
 }
@@ -49,15 +46,8 @@ sf::IntRect litLower(int light) {
     return {cellSide * light, 66, cellSide, 66};
 }
 
-// The carapace's lights: dark cell, and the cell shown with the power on.
-struct MluLight {
-    sf::Vector2i dark;
-    sf::Vector2i lit;
-};
-const MluLight mluLights[] = {
-    {{23, 98}, {279, 98}},    {{134, 98}, {390, 98}},  {{23, 209}, {279, 209}},
-    {{134, 209}, {390, 209}}, {{23, 318}, {279, 318}}, {{134, 318}, {390, 318}},
-};
+// The top-left corners of the carapace's lights as they show with the power on.
+const sf::Vector2i mluLitCorners[] = {{279, 98}, {390, 98}, {279, 209}, {390, 209}, {279, 318}, {390, 318}};
 
 sf::IntRect mluCell(sf::Vector2i corner) {
     return {corner.x, corner.y, mluSide, mluSide};
@@ -135,7 +125,7 @@ void TWA::drawWholeMlu(KIVOWindow& target) {
 
 void TWA::drawLight(KIVOWindow& target) {
     const int light = lightIndex;
-    drawMainCell(target, darkCell(light));
+    drawMainCell(target, twaLightDark(light, false));
     const std::uint32_t bits = flightData.lightBits2;
     switch (light) {
     case 0:
@@ -163,16 +153,15 @@ void TWA::drawLight(KIVOWindow& target) {
 }
 
 void TWA::drawLightMlu(KIVOWindow& target) {
-    if (lightIndex < 0 || lightIndex >= static_cast<int>(std::size(mluLights))) {
+    if (lightIndex < 0 || lightIndex >= static_cast<int>(std::size(mluLitCorners))) {
         return;
     }
-    const MluLight& light = mluLights[lightIndex];
     if (!power()) {
-        drawMainCell(target, mluCell(light.dark));
+        drawMainCell(target, twaLightDark(lightIndex, true));
         return;
     }
     if (lightIndex != 1) {
-        drawMainCell(target, mluCell(light.lit));
+        drawMainCell(target, mluCell(mluLitCorners[lightIndex]));
         return;
     }
     drawLightCell(target, {390, 98, mluSide, 49}, false, true);

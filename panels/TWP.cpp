@@ -1,6 +1,7 @@
 #include "panels/TWP.h"
 
 #include "panels/LampConventions.h"
+#include "panels/SplitLampCells.h"
 #include "simlink/FlightDataRecord.h"
 
 #include <algorithm>
@@ -45,10 +46,6 @@ bool systemTest() {
 // The panel's own blinking: three frames lit, five dark.
 bool blinkShown(float& sum) {
     return blinkAccumulator(sum, 4, 8);
-}
-
-sf::IntRect darkCell(int light) {
-    return {cellSide * light, 0, cellSide, cellSide};
 }
 
 sf::IntRect litCell(int light) {
@@ -181,7 +178,7 @@ bool TWP::drawWholeMlu(KIVOWindow& target) {
 
 bool TWP::drawLight(KIVOWindow& target) {
     const int light = lightIndex;
-    drawMainCell(target, darkCell(light));
+    drawMainCell(target, twpLightDark(light, false));
     const std::uint32_t bits = flightData.lightBits2;
     const std::uint32_t blink = flightData.blinkBits;
     switch (light) {
@@ -260,7 +257,7 @@ void TWP::drawLightMlu(KIVOWindow& target) {
     const bool on = power();
     switch (lightIndex) {
     case 0:
-        drawMainCell(target, {204, 55, 55, 56});
+        drawMainCell(target, twpLightDark(0, true));
         if (on) {
             drawLightCell(target, {494, 55, 55, 28}, false, true);
             if (lit(bits, 0x20)) {
@@ -269,10 +266,10 @@ void TWP::drawLightMlu(KIVOWindow& target) {
         }
         break;
     case 1:
-        drawMainCell(target, on ? sf::IntRect(411, 139, 54, 55) : sf::IntRect(121, 139, 54, 55));
+        drawMainCell(target, on ? sf::IntRect(411, 139, 54, 55) : twpLightDark(1, true));
         break;
     case 2:
-        drawMainCell(target, {204, 139, 55, 54});
+        drawMainCell(target, twpLightDark(2, true));
         if (on) {
             drawLightCell(target, {494, 139, 55, 27}, false, true);
             if (lit(bits, 0x4)) {
@@ -281,10 +278,10 @@ void TWP::drawLightMlu(KIVOWindow& target) {
         }
         break;
     case 3:
-        drawMainCell(target, on ? sf::IntRect(326, 225, 55, 53) : sf::IntRect(36, 225, 55, 53));
+        drawMainCell(target, on ? sf::IntRect(326, 225, 55, 53) : twpLightDark(3, true));
         break;
     case 4:
-        drawMainCell(target, {118, 222, 56, 55});
+        drawMainCell(target, twpLightDark(4, true));
         if (on) {
             drawLightCell(target, {408, 222, 56, 27}, false, true);
             if (lit(bits, 0x8)) {
@@ -293,7 +290,7 @@ void TWP::drawLightMlu(KIVOWindow& target) {
         }
         break;
     case 5:
-        drawMainCell(target, {204, 221, 54, 57});
+        drawMainCell(target, twpLightDark(5, true));
         if (on) {
             drawLightCell(target, {494, 221, 54, 28}, false, true);
             if (flightData.cmdsMode == 4) {

@@ -83,7 +83,7 @@ protected:
         fill({110, 0, 99, 96}, sf::Color::Red);
         fill({110, 356, 99, 96}, sf::Color::Blue);
         ASSERT_TRUE(atlas.saveToFile(folder.file("gauges/lamps.png")));
-        fill({0, 96, 96, 96}, sf::Color::Green);
+        fill({96, 96, 96, 96}, sf::Color::Green);
         fill({96, 0, 96, 96}, sf::Color::Yellow);
         ASSERT_TRUE(atlas.saveToFile(folder.file("gauges/epu.png")));
     }
@@ -280,9 +280,38 @@ TEST_F(PartEditors, SplitPreviewsShowTheDisplaysLampCellsAtEveryPart) {
     EXPECT_EQ(drawn.getPixel(105, 105), sf::Color::Red) << "lamp 1's cell";
     EXPECT_EQ(drawn.getPixel(5, 305), sf::Color::Blue) << "lamp 5's cell";
     EXPECT_EQ(drawn.getPixel(305, 5), sf::Color(90, 90, 90)) << "lamp 4 where it was placed";
-    EXPECT_EQ(drawn.getPixel(210, 210), sf::Color::Green) << "the EPU lamp";
+    EXPECT_EQ(drawn.getPixel(210, 210), sf::Color::Green) << "the dark EPU lamp, as the Hydrazin/Air lamp is";
     EXPECT_EQ(drawn.getPixel(260, 210), sf::Color::Yellow) << "the Hydrazin/Air lamp";
     EXPECT_EQ(drawn.getPixel(50, 200), sf::Color::Magenta);
+}
+
+// The pedestal's bezel keeps its picture's proportions, as the display client draws it: at the display's
+// scale of its 528 x 760 design, reaching 45 design pixels to the left and 54 above.
+TEST_F(PartEditors, PedestalBezelPreviewCoversWhatTheDisplayDraws) {
+    sf::Image picture;
+    picture.create(618, 868, sf::Color::Cyan);
+    std::filesystem::create_directories(folder.file("gauges/cp60"));
+    ASSERT_TRUE(picture.saveToFile(folder.file("gauges/cp60/cp60bezel.png")));
+    {
+        const auto held = layoutDocument.lock();
+        setExistingLayoutValue("CP60", "posx", "100");
+        setExistingLayoutValue("CP60", "posy", "100");
+        setLayoutValue("CP60", "bezel", "true");
+    }
+    GuiGauge* pedestal = editor("Center pedestal blk 60 (fictional)");
+    ASSERT_TRUE(pedestal->loadPreview("KIVO"));
+    sf::RenderTexture canvas;
+    ASSERT_TRUE(canvas.create(300, 300));
+    canvas.clear(sf::Color::Magenta);
+    pedestal->drawPreview(canvas, "KIVO", false);
+    canvas.display();
+    const sf::Image drawn = canvas.getTexture().copyToImage();
+    // 52 x 76 at (100, 100): the bezel spans x 95.6 to 156.4 and y 94.6 to 181.4
+    EXPECT_EQ(drawn.getPixel(96, 95), sf::Color::Cyan);
+    EXPECT_EQ(drawn.getPixel(155, 180), sf::Color::Cyan);
+    EXPECT_EQ(drawn.getPixel(126, 120), sf::Color::White) << "the display over it";
+    EXPECT_EQ(drawn.getPixel(158, 150), sf::Color::Magenta);
+    EXPECT_EQ(drawn.getPixel(126, 183), sf::Color::Magenta) << "not stretched below the picture's own edge";
 }
 
 class Pedestal : public PartEditors {

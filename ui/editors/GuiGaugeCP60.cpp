@@ -22,9 +22,10 @@
 
 namespace {
 
-const char* const rowWidgets[] = {"lblCP60BulleyeX", "txtCP60BullseyeX", "lblCP60BulleyeY", "txtCP60BullseyeY",
-                                  "lblCP60Mission",  "txtCP60Mission",   "btnCP60ChooseMission", "chkShowBezel",
-                                  "lblCP60SetCallbacks", "chkCP60SaveLastPage", "chkCP60AutodetectMission"};
+const char* const rowWidgets[] = {
+    "lblCP60BulleyeX",     "txtCP60BullseyeX",    "lblCP60BulleyeY",         "txtCP60BullseyeY",
+    "lblCP60Mission",      "txtCP60Mission",      "btnCP60ChooseMission",    "chkShowBezel",
+    "lblCP60SetCallbacks", "chkCP60SaveLastPage", "chkCP60AutodetectMission"};
 
 std::string shown(const std::string& value) {
     return value == missingText ? std::string() : value;
@@ -53,8 +54,8 @@ int GuiGaugeCP60::buildEditor(QWidget* panel, int y) {
     const int row = GuiGauge::buildEditor(panel, y) - 20;
     const auto value = [&](const char* key) { return layoutDocument.getValue(id, key); };
     ui.createCheckBox(panel, "Show bezel", "chkShowBezel", value("bezel") == "true", 40, row);
-    ui.createCheckBox(panel, "Save last page viewed", "chkCP60SaveLastPage", value("savelastpage") == "true", 40,
-                      row + 30);
+    ui.createCheckBox(panel, "Save last page viewed", "chkCP60SaveLastPage", value("savelastpage") == "true",
+                      40, row + 30);
     ui.createCheckBox(panel, "Try to automatically detect mission", "chkCP60AutodetectMission",
                       value("autodetectmission") == "true", 40, row + 60);
     ui.createLabel(panel, "Misison file:", 40, row + 100, "lblCP60Mission");
@@ -135,8 +136,8 @@ std::string GuiGaugeCP60::missionFolder() {
 }
 
 void GuiGaugeCP60::chooseMission() {
-    const std::optional<std::string> chosen =
-        platform::chooseExistingFile("Locate mission file", "All mission files (*.cam *.tac *.trn)", missionFolder());
+    const std::optional<std::string> chosen = platform::chooseExistingFile(
+        "Locate mission file", "All mission files (*.cam *.tac *.trn)", missionFolder());
     if (!chosen) {
         return;
     }
@@ -174,11 +175,13 @@ void GuiGaugeCP60::drawPreview(sf::RenderTarget& target, std::string windowName,
     gauge.setPosition(at);
     gauge.setFillColor(sf::Color::White);
     gauge.setTexture(&preview->image, true);
-    // the bezel lies behind the picture: 45/528 of the width to either side, 54/760 of the height above and
-    // 243/760 below
+    // the bezel lies behind the picture where the display client draws it: at the scale of the 528 x 760
+    // display, its corner 45 design pixels left of and 54 above the display's
     if (layoutDocument.getValue(getGaugeId(), "bezel") == "true" && pedestalBezel.getSize().x > 0) {
-        sf::RectangleShape frame({size.x + 90 * size.x / 528, size.y + 297 * size.y / 760});
-        frame.setPosition(at - sf::Vector2f(45 * size.x / 528, 54 * size.y / 760));
+        const sf::Vector2f scale(size.x / 528, size.y / 760);
+        sf::RectangleShape frame(sf::Vector2f(pedestalBezel.getSize()));
+        frame.setScale(scale);
+        frame.setPosition(at - sf::Vector2f(45 * scale.x, 54 * scale.y));
         frame.setTexture(&pedestalBezel, true);
         target.draw(frame);
     }

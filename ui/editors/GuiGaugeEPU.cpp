@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
+#include "panels/SplitLampCells.h"
 #include "ui/KivoUI.h"
 
 #include <cstdlib>
@@ -10,9 +11,6 @@
 namespace {
 
 const char* const epuSection = "EPULIGHT";
-// The cells the display client draws unlit: the EPU lamp and the Hydrazin/Air lamp of the lamp picture.
-const sf::IntRect epuCell(0, 96, 96, 96);
-const sf::IntRect hydAirCell(96, 0, 96, 96);
 
 } // namespace
 
@@ -40,8 +38,8 @@ void GuiGaugeEPU::enable() {
     GuiGauge::enable();
     KivoUI& ui = *uiContext;
     const std::string id = getGaugeId();
-    for (const std::string& widget :
-         {std::string("lblEPUHA"), "lbl" + id + "HAX", "txt" + id + "HAPosX", "lbl" + id + "HAY", "txt" + id + "HAPosY"}) {
+    for (const std::string& widget : {std::string("lblEPUHA"), "lbl" + id + "HAX", "txt" + id + "HAPosX",
+                                      "lbl" + id + "HAY", "txt" + id + "HAPosY"}) {
         ui.enableWidget(widget);
     }
     // against the EPU lamp's right edge
@@ -57,8 +55,8 @@ void GuiGaugeEPU::enable() {
 void GuiGaugeEPU::disable() {
     GuiGauge::disable();
     const std::string id = getGaugeId();
-    for (const std::string& widget :
-         {std::string("lblEPUHA"), "lbl" + id + "HAX", "txt" + id + "HAPosX", "lbl" + id + "HAY", "txt" + id + "HAPosY"}) {
+    for (const std::string& widget : {std::string("lblEPUHA"), "lbl" + id + "HAX", "txt" + id + "HAPosX",
+                                      "lbl" + id + "HAY", "txt" + id + "HAPosY"}) {
         uiContext->disableWidget(widget);
     }
 }
@@ -93,8 +91,8 @@ void GuiGaugeEPU::drawPreview(sf::RenderTarget& target, std::string windowName, 
     if (!preview || preview->window != windowName || !preview->visible || parts.empty()) {
         return;
     }
-    drawPart(target, atlas, &epuCell, preview->position, withLabel, name);
-    drawPart(target, atlas, &hydAirCell, parts[0], withLabel, name);
+    drawPart(target, atlas, &epuLampDark, preview->position, withLabel, name);
+    drawPart(target, atlas, &hydAirLampDark, parts[0], withLabel, name);
 }
 
 bool GuiGaugeEPU::storePreview(std::string windowName) {

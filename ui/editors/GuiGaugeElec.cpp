@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
+#include "panels/SplitLampCells.h"
 #include "ui/KivoUI.h"
 
 #include <QCheckBox>
@@ -14,10 +15,6 @@ namespace {
 const char* const rowLabels[] = {"lblELECMainGen", "lblELECStbyGen", "lblELECEpuGen", "lblELECBatt1",
                                  "lblELECBatt2"};
 const char* const rowTexts[] = {"Main gen ->", "Stby gen ->", "Epu gen  ->", "Batt1    ->", "Batt2    ->"};
-// The cells the display client draws for the unlit lamps of a split panel.
-const sf::IntRect lampCells[] = {
-    {110, 0, 99, 96}, {110, 99, 99, 96}, {110, 198, 99, 96}, {0, 356, 99, 96}, {110, 356, 99, 96},
-};
 
 std::string lamp(int n, const char* part) {
     return std::string(part[0] == 'l' ? "lblELEC" : "txtELEC") + std::to_string(n) + (part + 1);
@@ -44,7 +41,8 @@ int GuiGaugeElec::buildEditor(QWidget* panel, int y) {
     ui.createPanel(panel, "", 40, row, 500, 60);
     const bool split = layoutDocument.getValue(id, "split") == "true";
     QCheckBox* splitBox = ui.createCheckBox(panel, "Split", "chk" + id + "Split", split, 40, row);
-    QObject::connect(splitBox, &QCheckBox::toggled, &signalContext, [this](bool checked) { splitChanged(checked); });
+    QObject::connect(splitBox, &QCheckBox::toggled, &signalContext,
+                     [this](bool checked) { splitChanged(checked); });
     for (int n = 1; n <= lampCount; ++n) {
         const int line = row + 30 * n;
         ui.createLabel(panel, rowTexts[n - 1], 40, line, rowLabels[n - 1]);
@@ -74,16 +72,11 @@ void GuiGaugeElec::splitChanged(bool checked) {
 
 void GuiGaugeElec::splitOff(bool resetSize) {
     KivoUI& ui = *uiContext;
-    const std::string id = getGaugeId();
     for (const char* label : rowLabels) {
         ui.disableWidget(label);
     }
-    // a definition without the layout's type or a readable size leaves the boxes as they are
     if (resetSize) {
-        if (const std::optional<sf::Vector2i> size = definition.readDefaultSize(layoutType())) {
-            ui.setEditNumber("txt" + id + "Width", size->x);
-            ui.setEditNumber("txt" + id + "Height", size->y);
-        }
+        setDefaultSize(false);
     }
     for (int n = 1; n <= lampCount; ++n) {
         for (const std::string& widget : lampWidgets(n)) {
@@ -98,10 +91,7 @@ void GuiGaugeElec::splitOn() {
     for (const char* label : rowLabels) {
         ui.enableWidget(label);
     }
-    if (const std::optional<sf::Vector2i> size = definition.readDefaultSize(definition.splitPart(layoutType()))) {
-        ui.setEditNumber("txt" + id + "Width", size->x);
-        ui.setEditNumber("txt" + id + "Height", size->y);
-    }
+    setDefaultSize(true);
     const int width = std::atoi(ui.getEditText("txt" + id + "Width").c_str());
     const int height = std::atoi(ui.getEditText("txt" + id + "Height").c_str());
     for (int n = 1; n <= lampCount; ++n) {
@@ -134,29 +124,11 @@ void GuiGaugeElec::disable() {
 }
 
 bool GuiGaugeElec::save() {
-    const std::string id = getGaugeId();
-    const bool split = ticked("chk" + id + "Split");
-    if (ticked("chk" + id) && split) {
-        std::vector<RequiredBox> boxes;
-        for (int n = 1; n <= lampCount; ++n) {
-            boxes.push_back({lamp(n, "tPosX"), "X position cannot be empty"});
-            boxes.push_back({lamp(n, "tPosY"), "Y position cannot be empty"});
-        }
-        if (!checkBoxes(boxes)) {
-            return false;
-        }
+    std::vector<SplitRow> rows;
+    for (int n = 1; n <= lampCount; ++n) {
+        rows.push_back({element(n), lamp(n, "tPosX"), lamp(n, "tPosY")});
     }
-    if (!GuiGauge::save()) {
-        return false;
-    }
-    const auto held = layoutDocument.lock();
-    setLayoutValue(id, "split", split ? "true" : "false");
-    for (int n = 1; split && n <= lampCount; ++n) {
-        setLayoutValue(id, element(n), "");
-        setLayoutAttribute(id, element(n), "posx", uiContext->getEditText(lamp(n, "tPosX")));
-        setLayoutAttribute(id, element(n), "posy", uiContext->getEditText(lamp(n, "tPosY")));
-    }
-    return true;
+    return saveSplit(rows);
 }
 
 bool GuiGaugeElec::loadPreview(std::string windowName) {
@@ -184,7 +156,8 @@ void GuiGaugeElec::drawPreview(sf::RenderTarget& target, std::string windowName,
         return;
     }
     for (int index = 0; index < lampCount; ++index) {
-        drawPart(target, atlas, &lampCells[index], parts[static_cast<std::size_t>(index)], withLabel, name);
+        drawPart(target, atlas, &elecLightDark[static_cast<std::size_t>(index)],
+                 parts[static_cast<std::size_t>(index)], withLabel, name);
     }
 }
 

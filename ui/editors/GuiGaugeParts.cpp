@@ -116,7 +116,8 @@ sf::Texture GuiGaugeParts::loadSplitAtlas(bool splitPart) {
     return atlas;
 }
 
-void GuiGaugeParts::storePartPlaces(const std::string& sectionName, const std::vector<std::string>& elements) const {
+void GuiGaugeParts::storePartPlaces(const std::string& sectionName,
+                                    const std::vector<std::string>& elements) const {
     const auto held = layoutDocument.lock();
     if (!layoutHasSection(sectionName)) {
         return;
@@ -125,8 +126,10 @@ void GuiGaugeParts::storePartPlaces(const std::string& sectionName, const std::v
         if (layoutDocument.getValue(sectionName, elements[index]) == missingText) {
             setLayoutValue(sectionName, elements[index], "");
         }
-        setLayoutAttribute(sectionName, elements[index], "posx", std::to_string(static_cast<int>(parts[index].x)));
-        setLayoutAttribute(sectionName, elements[index], "posy", std::to_string(static_cast<int>(parts[index].y)));
+        setLayoutAttribute(sectionName, elements[index], "posx",
+                           std::to_string(static_cast<int>(parts[index].x)));
+        setLayoutAttribute(sectionName, elements[index], "posy",
+                           std::to_string(static_cast<int>(parts[index].y)));
     }
 }
 
@@ -141,6 +144,43 @@ bool GuiGaugeParts::checkBoxes(const std::vector<RequiredBox>& boxes) {
         }
     }
     return true;
+}
+
+bool GuiGaugeParts::saveSplit(const std::vector<SplitRow>& rows) {
+    const std::string id = getGaugeId();
+    const bool split = ticked("chk" + id + "Split");
+    if (ticked("chk" + id) && split) {
+        std::vector<RequiredBox> boxes;
+        for (const SplitRow& row : rows) {
+            boxes.push_back({row.boxX, "X position cannot be empty"});
+            boxes.push_back({row.boxY, "Y position cannot be empty"});
+        }
+        if (!checkBoxes(boxes)) {
+            return false;
+        }
+    }
+    if (!GuiGauge::save()) {
+        return false;
+    }
+    const auto held = layoutDocument.lock();
+    setLayoutValue(id, "split", split ? "true" : "false");
+    for (std::size_t index = 0; split && index < rows.size(); ++index) {
+        const SplitRow& row = rows[index];
+        setLayoutValue(id, row.element, "");
+        setLayoutAttribute(id, row.element, "posx", uiContext->getEditText(row.boxX));
+        setLayoutAttribute(id, row.element, "posy", uiContext->getEditText(row.boxY));
+    }
+    return true;
+}
+
+void GuiGaugeParts::setDefaultSize(bool splitPart) {
+    const tinyxml2::XMLElement* type = layoutType();
+    if (const std::optional<sf::Vector2i> size =
+            definition.readDefaultSize(splitPart ? definition.splitPart(type) : type)) {
+        const std::string id = getGaugeId();
+        uiContext->setEditNumber("txt" + id + "Width", size->x);
+        uiContext->setEditNumber("txt" + id + "Height", size->y);
+    }
 }
 
 bool GuiGaugeParts::ticked(const std::string& name) {

@@ -43,12 +43,12 @@ protected:
     void setParts(Parts kind, std::vector<sf::Vector2f> positions);
     // The preview's size at place, textured with cell of picture (the whole picture without a cell), labelled
     // with the display name when withLabel.
-    void drawPart(sf::RenderTarget& target, const sf::Texture& picture, const sf::IntRect* cell, sf::Vector2f place,
-                  bool withLabel, const std::string& label);
+    void drawPart(sf::RenderTarget& target, const sf::Texture& picture, const sf::IntRect* cell,
+                  sf::Vector2f place, bool withLabel, const std::string& label);
     // The display name's label of a part: red, centred in the part, without an outline.
     void drawLabel(sf::RenderTarget& target, sf::Vector2f place, const std::string& label);
-    // The split part's picture file of the layout's type loaded whole, so that its lamp cells can be cut as the
-    // display client cuts them; empty when the definition names none or it does not load.
+    // The split part's picture file of the layout's type loaded whole, so that its lamp cells can be cut as
+    // the display client cuts them; empty when the definition names none or it does not load.
     sf::Texture loadSplitAtlas(bool splitPart);
     // Writes each part's position, truncated, into the posx and posy attributes of the section's child
     // elements[i], creating the element when it is missing, so a part moved in the overlay is kept.
@@ -61,6 +61,19 @@ protected:
         const char* message;
     };
     static bool checkBoxes(const std::vector<RequiredBox>& boxes);
+
+    // One lamp of a panel that may be split: its layout element and its two position boxes.
+    struct SplitRow {
+        std::string element;
+        std::string boxX;
+        std::string boxY;
+    };
+    // The save of a panel shown whole or split into rows: while split, every row's boxes are checked before
+    // anything is written; then the base row, "split", and each row's element with the boxes' texts as typed.
+    bool saveSplit(const std::vector<SplitRow>& rows);
+    // The size boxes take the default size of the layout's type, or of its split part; a definition without
+    // either, or without a readable size, leaves them as they are.
+    void setDefaultSize(bool splitPart);
     // Whether the check box of that name exists and is ticked.
     static bool ticked(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
+#include "panels/SplitLampCells.h"
 #include "ui/KivoUI.h"
 
 #include <QCheckBox>
@@ -15,19 +16,6 @@ const char* const twaCaptions[] = {"Search", "ACT/PWR", "Altitude", "Power", "",
 const char* const twaMluCaptions[] = {"GNDTEST", "MAN", "Code", "Data", "Rear", "RWR"};
 const char* const twpCaptions[] = {"Handoff", "Launch", "Mode", "Naval", "Sys test", "Tgt sep"};
 const char* const twpMluCaptions[] = {"Exp", "Cro", "Prio", "Flare", "Mode", "EDS"};
-
-// The cells the display client draws for the unlit lights of a split panel, in its split pictures.
-const sf::IntRect twaMluCells[] = {{23, 98, 98, 98},   {134, 98, 98, 98},  {23, 209, 98, 98},
-                                   {134, 209, 98, 98}, {23, 318, 98, 98},  {134, 318, 98, 98}};
-const sf::IntRect twpMluCells[] = {{204, 55, 55, 56},  {121, 139, 54, 55}, {204, 139, 55, 54},
-                                   {36, 225, 55, 53},  {118, 222, 56, 55}, {204, 221, 54, 57}};
-
-sf::IntRect lightCell(bool twa, bool mlu, int index) {
-    if (mlu) {
-        return twa ? twaMluCells[index] : twpMluCells[index];
-    }
-    return twa ? sf::IntRect(133 * index, 133, 133, 133) : sf::IntRect(151 * index, 0, 151, 151);
-}
 
 std::string element(int n) {
     return "light" + std::to_string(n);
@@ -63,10 +51,12 @@ int GuiGaugeTWATWP::buildEditor(QWidget* panel, int y) {
     const int row = GuiGauge::buildEditor(panel, y) - 20;
     const bool split = layoutDocument.getValue(id, "split") == "true";
     QCheckBox* splitBox = ui.createCheckBox(panel, "Split", "chk" + id + "Split", split, 40, row);
-    QObject::connect(splitBox, &QCheckBox::toggled, &signalContext, [this](bool checked) { splitChanged(checked); });
+    QObject::connect(splitBox, &QCheckBox::toggled, &signalContext,
+                     [this](bool checked) { splitChanged(checked); });
     lightCount = countOfLights();
     const bool mlu = isMlu();
-    const char* const* captions = isTwa() ? (mlu ? twaMluCaptions : twaCaptions) : (mlu ? twpMluCaptions : twpCaptions);
+    const char* const* captions =
+        isTwa() ? (mlu ? twaMluCaptions : twaCaptions) : (mlu ? twpMluCaptions : twpCaptions);
     for (int n = 1; n <= rowCount; ++n) {
         const int line = row + 30 * n;
         ui.createLabel(panel, std::string(captions[n - 1]) + " ->", 40, line, widget(n, ""));
@@ -101,13 +91,8 @@ void GuiGaugeTWATWP::splitChanged(bool checked) {
 
 void GuiGaugeTWATWP::splitOff(bool resetSize) {
     KivoUI& ui = *uiContext;
-    const std::string id = getGaugeId();
-    // a definition without the stored type or a readable size leaves the boxes as they are
     if (resetSize) {
-        if (const std::optional<sf::Vector2i> size = definition.readDefaultSize(layoutType())) {
-            ui.setEditNumber("txt" + id + "Width", size->x);
-            ui.setEditNumber("txt" + id + "Height", size->y);
-        }
+        setDefaultSize(false);
     }
     for (int n = 1; n <= rowCount; ++n) {
         for (const char* role : rowRoles) {
@@ -119,10 +104,7 @@ void GuiGaugeTWATWP::splitOff(bool resetSize) {
 void GuiGaugeTWATWP::splitOn() {
     KivoUI& ui = *uiContext;
     const std::string id = getGaugeId();
-    if (const std::optional<sf::Vector2i> size = definition.readDefaultSize(definition.splitPart(layoutType()))) {
-        ui.setEditNumber("txt" + id + "Width", size->x);
-        ui.setEditNumber("txt" + id + "Height", size->y);
-    }
+    setDefaultSize(true);
     const int width = std::atoi(ui.getEditText("txt" + id + "Width").c_str());
     const int height = std::atoi(ui.getEditText("txt" + id + "Height").c_str());
     const int columns = lightCount / 2;
@@ -158,29 +140,11 @@ void GuiGaugeTWATWP::disable() {
 }
 
 bool GuiGaugeTWATWP::save() {
-    const std::string id = getGaugeId();
-    const bool split = ticked("chk" + id + "Split");
-    if (ticked("chk" + id) && split) {
-        std::vector<RequiredBox> boxes;
-        for (int n = 1; n <= lightCount; ++n) {
-            boxes.push_back({widget(n, "PosX"), "X position cannot be empty"});
-            boxes.push_back({widget(n, "PosY"), "Y position cannot be empty"});
-        }
-        if (!checkBoxes(boxes)) {
-            return false;
-        }
+    std::vector<SplitRow> rows;
+    for (int n = 1; n <= lightCount; ++n) {
+        rows.push_back({element(n), widget(n, "PosX"), widget(n, "PosY")});
     }
-    if (!GuiGauge::save()) {
-        return false;
-    }
-    const auto held = layoutDocument.lock();
-    setLayoutValue(id, "split", split ? "true" : "false");
-    for (int n = 1; split && n <= lightCount; ++n) {
-        setLayoutValue(id, element(n), "");
-        setLayoutAttribute(id, element(n), "posx", uiContext->getEditText(widget(n, "PosX")));
-        setLayoutAttribute(id, element(n), "posy", uiContext->getEditText(widget(n, "PosY")));
-    }
-    return true;
+    return saveSplit(rows);
 }
 
 bool GuiGaugeTWATWP::loadPreview(std::string windowName) {
@@ -211,7 +175,8 @@ void GuiGaugeTWATWP::drawPreview(sf::RenderTarget& target, std::string windowNam
     const bool twa = isTwa();
     const bool mlu = isMlu();
     for (std::size_t index = 0; index < parts.size(); ++index) {
-        const sf::IntRect cell = lightCell(twa, mlu, static_cast<int>(index));
+        const sf::IntRect cell =
+            twa ? twaLightDark(static_cast<int>(index), mlu) : twpLightDark(static_cast<int>(index), mlu);
         drawPart(target, atlas, &cell, parts[index], withLabel, name);
     }
 }
