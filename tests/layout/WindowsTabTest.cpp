@@ -13,6 +13,7 @@
 #include "ui/layout/PanelClient.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,11 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string layout =
     "<WINDOWS>"
@@ -60,6 +64,12 @@ protected:
                                         "<layout>cockpit.xml</layout></Client></APPS>");
         folder.write("layouts/cockpit.xml", layout);
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
+        // the font and look the program ships, so that captions take their real widths
+        for (const char* file : {"fonts/segoeui.ttf", "conf/gui.qss"}) {
+            fs::create_directories(fs::path(folder.file(file)).parent_path());
+            fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/" + file, folder.file(file),
+                          fs::copy_options::overwrite_existing);
+        }
         window = std::make_unique<QWidget>();
         window->resize(640, 550);
         uiContext = std::make_shared<KivoUI>(window.get());
@@ -121,6 +131,19 @@ TEST_F(WindowsTab, AMaskedWindowAfterAnUnmaskedOneEmptiesTheColourRow) {
     EXPECT_FALSE(swatch->isVisible());
     EXPECT_EQ(box("txtWindowX")->text(), "10");
     EXPECT_EQ(box("txtWindowMonitor")->text(), "1");
+}
+
+// The colour row's caption shows whole in the shipped font; the box, swatch and button keep their spacing.
+TEST_F(WindowsTab, TheColourCaptionShowsWhole) {
+    QLabel* caption = uiContext->get<QLabel>("lblWindowColor");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(QFontInfo(caption->font()).family(), "DejaVu Sans") << "the shipped font is in use";
+    const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+    QWidget* colour = box("txtWindowColor");
+    EXPECT_LT(captionEnd, colour->x());
+    EXPECT_EQ(colour->y(), 305);
+    EXPECT_EQ(uiContext->getWidget("canvasColor")->pos(), colour->pos() + QPoint(90, 0));
+    EXPECT_EQ(uiContext->getWidget("btnChooseColor")->pos(), colour->pos() + QPoint(125, -3));
 }
 
 TEST_F(WindowsTab, CancelLeavesTheFileAsItWas) {
