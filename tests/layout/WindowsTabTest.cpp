@@ -7,11 +7,13 @@
 #include "platform/MessageBox.h"
 #include "runtime/GaugeButton.h"
 #include "runtime/KIVO_client.h"
+#include "runtime/WindowEntry.h"
 #include "simlink/FalconInstall.h"
 #include "ui/KivoUI.h"
 #include "ui/UIWindow.h"
 #include "ui/layout/PanelClient.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
@@ -144,6 +146,41 @@ TEST_F(WindowsTab, TheColourCaptionShowsWhole) {
     EXPECT_EQ(colour->y(), 305);
     EXPECT_EQ(uiContext->getWidget("canvasColor")->pos(), colour->pos() + QPoint(90, 0));
     EXPECT_EQ(uiContext->getWidget("btnChooseColor")->pos(), colour->pos() + QPoint(125, -3));
+}
+
+// A pilot without a mouse: after "Create new" Tab leads from the name through the sizes and places, and
+// Space on "Save" stores what was typed.
+TEST_F(WindowsTab, TheNewWindowFormIsFilledWithTabAndSavedWithSpace) {
+    MessageRecorder messages(platform::AnswerOk);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press("btnWindowCreateNew");
+    ASSERT_EQ(QApplication::focusWidget(), box("txtNewWindowName"));
+    QTest::keyClicks(QApplication::focusWidget(), "Keys");
+    const struct {
+        const char* box;
+        const char* text;
+    } fields[] = {{"txtWindowWidth", "640"}, {"txtWindowHeight", "480"}, {"txtWindowX", "100"},
+                  {"txtWindowY", "50"}};
+    for (const auto& field : fields) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box(field.box)) << field.box;
+        QTest::keyClicks(QApplication::focusWidget(), field.text);
+    }
+    QWidget* save = uiContext->getWidget("btnSaveWindow");
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != save; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    QTest::keyClick(save, Qt::Key_Space);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(list()->getItems().back(), "Keys");
+    ConfigDocument file(folder.file("layouts/cockpit.xml"));
+    const tinyxml2::XMLElement* stored = findWindowElement(&file, "Keys");
+    ASSERT_NE(stored, nullptr);
+    const WindowEntry entry = readWindowEntry(stored);
+    EXPECT_EQ(std::vector<std::string>({entry.width, entry.height, entry.posx, entry.posy}),
+              std::vector<std::string>({"640", "480", "100", "50"}));
 }
 
 TEST_F(WindowsTab, CancelLeavesTheFileAsItWas) {

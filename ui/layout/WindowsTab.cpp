@@ -308,7 +308,10 @@ void PanelClient::buildWindowsTab() {
         smallButton(row.button, 315, row.y - 8, [box](PanelClient& client) { client.chooseWindowKey(box); });
     }
 
-    uiContext->createEditBox(panel, "", "new name", "txtNewWindowName", 200, 20, 155)->hide();
+    QLineEdit* nameBox = uiContext->createEditBox(panel, "", "new name", "txtNewWindowName", 200, 20, 155);
+    nameBox->hide();
+    // The name is typed first, so Tab goes on from it to the width rather than to "Save".
+    QWidget::setTabOrder(list, nameBox);
     const struct {
         const char* text;
         const char* name;
