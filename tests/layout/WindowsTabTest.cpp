@@ -160,8 +160,8 @@ TEST_F(WindowsTab, TheNewWindowFormIsFilledWithTabAndSavedWithSpace) {
     const struct {
         const char* box;
         const char* text;
-    } fields[] = {{"txtWindowWidth", "640"}, {"txtWindowHeight", "480"}, {"txtWindowX", "100"},
-                  {"txtWindowY", "50"}};
+    } fields[] = {
+        {"txtWindowWidth", "640"}, {"txtWindowHeight", "480"}, {"txtWindowX", "100"}, {"txtWindowY", "50"}};
     for (const auto& field : fields) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), box(field.box)) << field.box;
