@@ -1,9 +1,8 @@
 #include "platform/ColourDialog.h"
 
-#include <QApplication>
+#include "platform/linux/QtDialogs.h"
+
 #include <QColorDialog>
-#include <QGuiApplication>
-#include <QThread>
 
 #include <mutex>
 
@@ -12,15 +11,6 @@ namespace {
 
 std::mutex sinkMutex;
 ColourSink installedSink;
-
-bool canShowDialog() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (qobject_cast<QApplication*>(app) == nullptr || QThread::currentThread() != app->thread()) {
-        return false;
-    }
-    const QString name = QGuiApplication::platformName();
-    return name != "offscreen" && name != "minimal";
-}
 
 } // namespace
 
@@ -38,7 +28,7 @@ std::optional<RgbColour> chooseColour(RgbColour start, CustomColours& custom) {
     if (sink) {
         return sink(start, custom);
     }
-    if (!canShowDialog()) {
+    if (!canShowQtDialog()) {
         return std::nullopt;
     }
     // Qt keeps one set of custom colours for the process; the caller's set is the one that counts.

@@ -1,9 +1,8 @@
 #include "platform/FileDialog.h"
 
-#include <QApplication>
+#include "platform/linux/QtDialogs.h"
+
 #include <QFileDialog>
-#include <QGuiApplication>
-#include <QThread>
 
 #include <mutex>
 
@@ -12,15 +11,6 @@ namespace {
 
 std::mutex sinkMutex;
 OpenFileSink installedSink;
-
-bool canShowDialog() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (qobject_cast<QApplication*>(app) == nullptr || QThread::currentThread() != app->thread()) {
-        return false;
-    }
-    const QString name = QGuiApplication::platformName();
-    return name != "offscreen" && name != "minimal";
-}
 
 } // namespace
 
@@ -39,7 +29,7 @@ std::optional<std::string> chooseExistingFile(const std::string& title, const st
     if (sink) {
         return sink(title, filter);
     }
-    if (!canShowDialog()) {
+    if (!canShowQtDialog()) {
         return std::nullopt;
     }
     // Programs here rarely carry the Windows extensions, so every file can be shown as well.

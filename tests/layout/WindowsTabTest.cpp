@@ -15,7 +15,9 @@
 #include "ui/layout/OverlayEditor.h"
 #include "ui/layout/PanelClient.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,8 @@
 #include <utility>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string layout =
     "<WINDOWS>"
@@ -64,6 +68,12 @@ protected:
                                         "<layout>cockpit.xml</layout></Client></APPS>");
         folder.write("layouts/cockpit.xml", layout);
         ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
+        // the font and look the program ships, so that captions take their real widths
+        for (const char* file : {"fonts/segoeui.ttf", "conf/gui.qss"}) {
+            fs::create_directories(fs::path(folder.file(file)).parent_path());
+            fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/" + file, folder.file(file),
+                          fs::copy_options::overwrite_existing);
+        }
         window = std::make_unique<QWidget>();
         window->resize(640, 550);
         uiContext = std::make_shared<KivoUI>(window.get());
@@ -125,6 +135,54 @@ TEST_F(WindowsTab, AMaskedWindowAfterAnUnmaskedOneEmptiesTheColourRow) {
     EXPECT_FALSE(swatch->isVisible());
     EXPECT_EQ(box("txtWindowX")->text(), "10");
     EXPECT_EQ(box("txtWindowMonitor")->text(), "1");
+}
+
+// The colour row's caption shows whole in the shipped font; the box, swatch and button keep their spacing.
+TEST_F(WindowsTab, TheColourCaptionShowsWhole) {
+    QLabel* caption = uiContext->get<QLabel>("lblWindowColor");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(QFontInfo(caption->font()).family(), "DejaVu Sans") << "the shipped font is in use";
+    const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
+    QWidget* colour = box("txtWindowColor");
+    EXPECT_LT(captionEnd, colour->x());
+    EXPECT_EQ(colour->y(), 305);
+    EXPECT_EQ(uiContext->getWidget("canvasColor")->pos(), colour->pos() + QPoint(90, 0));
+    EXPECT_EQ(uiContext->getWidget("btnChooseColor")->pos(), colour->pos() + QPoint(125, -3));
+}
+
+// A pilot without a mouse: after "Create new" Tab leads from the name through the sizes and places, and
+// Space on "Save" stores what was typed.
+TEST_F(WindowsTab, TheNewWindowFormIsFilledWithTabAndSavedWithSpace) {
+    MessageRecorder messages(platform::AnswerOk);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press("btnWindowCreateNew");
+    ASSERT_EQ(QApplication::focusWidget(), box("txtNewWindowName"));
+    QTest::keyClicks(QApplication::focusWidget(), "Keys");
+    const struct {
+        const char* box;
+        const char* text;
+    } fields[] = {
+        {"txtWindowWidth", "640"}, {"txtWindowHeight", "480"}, {"txtWindowX", "100"}, {"txtWindowY", "50"}};
+    for (const auto& field : fields) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box(field.box)) << field.box;
+        QTest::keyClicks(QApplication::focusWidget(), field.text);
+    }
+    QWidget* save = uiContext->getWidget("btnSaveWindow");
+    for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != save; ++tabs) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), save);
+    QTest::keyClick(save, Qt::Key_Space);
+    EXPECT_TRUE(messages.boxes().empty());
+    EXPECT_EQ(list()->getItems().back(), "Keys");
+    ConfigDocument file(folder.file("layouts/cockpit.xml"));
+    const tinyxml2::XMLElement* stored = findWindowElement(&file, "Keys");
+    ASSERT_NE(stored, nullptr);
+    const WindowEntry entry = readWindowEntry(stored);
+    EXPECT_EQ(std::vector<std::string>({entry.width, entry.height, entry.posx, entry.posy}),
+              std::vector<std::string>({"640", "480", "100", "50"}));
 }
 
 TEST_F(WindowsTab, CancelLeavesTheFileAsItWas) {

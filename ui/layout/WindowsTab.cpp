@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 using tinyxml2::XMLElement;
@@ -201,6 +202,21 @@ void fillWindowList() {
     }
 }
 
+// Moves a row right, as one, when its caption's text in the font it is drawn in would run under the row's
+// first widget.
+void besideCaption(const QLabel* caption, std::initializer_list<const char*> row) {
+    QWidget* first = uiContext->getWidget(*row.begin());
+    if (!first) {
+        return;
+    }
+    const int shift = std::max(0, caption->x() + caption->sizeHint().width() + 6 - first->x());
+    for (const char* name : row) {
+        if (QWidget* widget = uiContext->getWidget(name)) {
+            widget->move(widget->x() + shift, widget->y());
+        }
+    }
+}
+
 // Back to the idle state after a save or a cancel.
 void endForm() {
     for (const char* name : {"btnSaveWindow", "btnCancelSaveWindow", "txtNewWindowName"}) {
@@ -260,7 +276,8 @@ void PanelClient::buildWindowsTab() {
         panel, [](bool on) { onClientTab([&](PanelClient& client) { client.onWindowMaskedChanged(on); }); });
     uiContext->createCheckBox(panel, "Antialiasing", "chkWindowAA", false, 480, 270);
 
-    uiContext->createLabel(panel, "Color (in hex format RRGGBB):", 20, 310, "lblWindowColor");
+    QLabel* colourCaption =
+        uiContext->createLabel(panel, "Color (in hex format RRGGBB):", 20, 310, "lblWindowColor");
     uiContext->createEditBox(panel, "", "color", "txtWindowColor", 80, 240, 310);
     QLabel* swatch = uiContext->createLabel(panel, "", 330, 305, "canvasColor");
     swatch->resize(25, 25);
@@ -271,6 +288,7 @@ void PanelClient::buildWindowsTab() {
         QObject::connect(button, &QPushButton::pressed, button, [handler] { onClientTab(handler); });
     };
     smallButton("btnChooseColor", 365, 302, [](PanelClient& client) { client.chooseWindowColor(); });
+    besideCaption(colourCaption, {"txtWindowColor", "canvasColor", "btnChooseColor"});
     uiContext->createLabel(panel, "Image:", 20, 350, "lblWindowImage");
     uiContext->createEditBox(panel, "", "image", "txtWindowImage", 200, 100, 350);
     smallButton("btnChooseImage", 315, 342, [](PanelClient& client) { client.chooseWindowImage(); });
@@ -290,7 +308,10 @@ void PanelClient::buildWindowsTab() {
         smallButton(row.button, 315, row.y - 8, [box](PanelClient& client) { client.chooseWindowKey(box); });
     }
 
-    uiContext->createEditBox(panel, "", "new name", "txtNewWindowName", 200, 20, 155)->hide();
+    QLineEdit* nameBox = uiContext->createEditBox(panel, "", "new name", "txtNewWindowName", 200, 20, 155);
+    nameBox->hide();
+    // The name is typed first, so Tab goes on from it to the width rather than to "Save".
+    QWidget::setTabOrder(list, nameBox);
     const struct {
         const char* text;
         const char* name;
