@@ -158,4 +158,37 @@ TEST_F(GaugesTab, ALayoutThatDoesNotLoadSendsThePilotToMisc) {
     EXPECT_EQ(find("GAUGE_TABS"), nullptr);
 }
 
+TEST_F(GaugesTab, APilotTicksAndAppliesAGaugeWithTheKeyboard) {
+    select(uiContext->getTopLevel<QTabBar>("MAIN_TABS"), "Gauges");
+    select(find<QTabBar>("GAUGE_TABS"), "Flight instruments");
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(QApplication::focusWidget(), find("GAUGE_PANEL"));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto focused = [] { return QApplication::focusWidget()->objectName().toStdString(); };
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "chkALT") << "the first row comes first, not Apply";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(find<QCheckBox>("chkALT")->isChecked());
+    for (const char* name : {"chkALTVisible", "comboALT", "txtALTPosX"}) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), name);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "33");
+    // past the last row's last box lies Apply
+    std::vector<std::string> visited;
+    for (int step = 0; step < 20 && focused() != "btnApply"; ++step) {
+        press(Qt::Key_Tab);
+        visited.push_back(focused());
+    }
+    ASSERT_EQ(focused(), "btnApply");
+    EXPECT_EQ(visited.at(visited.size() - 2), "chkHSIShowBezel");
+    press(Qt::Key_Space);
+
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(saved("ALT", "posx"), "33");
+    EXPECT_EQ(saved("ALT", "window"), "KIVO");
+}
+
 } // namespace

@@ -161,6 +161,13 @@ void PanelClient::onGaugeCategorySelected(const std::string& category) {
     }
     // the rows' end is the scrolled length; the visible part is the panel's height
     rows->resize(panelWidth, std::max(y, panelHeight));
+    // New rows join the end of the focus chain, after "Apply": Tab from the panel goes through the rows
+    // first, and "Apply" follows the last of them.
+    const QList<QWidget*> built = rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* apply = uiContext->get<QPushButton>("btnApply");
+    if (!built.isEmpty() && apply) {
+        QWidget::setTabOrder(built.back(), apply);
+    }
     rows->setFocus();
 }
 
