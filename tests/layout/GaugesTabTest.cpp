@@ -191,4 +191,32 @@ TEST_F(GaugesTab, APilotTicksAndAppliesAGaugeWithTheKeyboard) {
     EXPECT_EQ(saved("ALT", "window"), "KIVO");
 }
 
+TEST_F(GaugesTab, AMaskedWindowThatGaugesLeftGetsItsMaskRebuilt) {
+    std::string onPanel = editortest::layout;
+    onPanel.replace(onPanel.find("<window>KIVO</window><type>analog"), 20, "<window>PANEL</window>");
+    onPanel += "<ALT><width>40</width><height>40</height><posx>0</posx><posy>0</posy><visible>true</visible>"
+               "<window>PANEL</window></ALT>";
+    folder.write("layouts/my.layout.xml", onPanel);
+    sf::Image stale;
+    stale.create(300, 200, sf::Color::Black);
+    ASSERT_TRUE(stale.saveToFile(folder.file("images/my.layout_PANEL.png")));
+
+    select(uiContext->getTopLevel<QTabBar>("MAIN_TABS"), "Gauges");
+    select(find<QTabBar>("GAUGE_TABS"), "Flight instruments");
+    ASSERT_EQ(find<QComboBox>("comboHSI")->currentText(), "PANEL");
+    click("chkALT");
+    ASSERT_FALSE(find<QCheckBox>("chkALT")->isChecked());
+    find<QComboBox>("comboHSI")->setCurrentIndex(find<QComboBox>("comboHSI")->findText("KIVO"));
+    click("btnApply");
+
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(saved("ALT", "window"), "NULL");
+    EXPECT_EQ(saved("HSI", "window"), "KIVO");
+    sf::Image mask;
+    ASSERT_TRUE(mask.loadFromFile(folder.file("images/my.layout_PANEL.png")));
+    EXPECT_EQ(mask.getPixel(20, 20).a, 0) << "the removed altimeter left no shape";
+    EXPECT_EQ(mask.getPixel(150, 100).a, 0) << "the moved HSI left no shape";
+    EXPECT_FALSE(fs::exists(folder.file("images/my.layout_KIVO.png"))) << "an unmasked window gets none";
+}
+
 } // namespace

@@ -187,6 +187,18 @@ void PanelClient::applyGauges() {
             editors.push_back(editor);
         }
     }
+    // The windows the gauges lie on before and after the saves: a masked window that a gauge left, removed
+    // or moved, needs a new mask as much as the one it came to.
+    std::vector<std::string> touched;
+    const auto noteWindows = [&] {
+        for (GuiGauge* editor : editors) {
+            const std::string window = layoutDocument.getValue(editor->getGaugeId(), "window");
+            if (window != missingText && std::find(touched.begin(), touched.end(), window) == touched.end()) {
+                touched.push_back(window);
+            }
+        }
+    };
+    noteWindows();
     // A refused row says why itself and does not stop the others.
     for (GuiGauge* editor : editors) {
         editor->save();
@@ -209,12 +221,8 @@ void PanelClient::applyGauges() {
         return;
     }
 
-    std::vector<std::string> done;
-    for (GuiGauge* editor : editors) {
-        const std::string window = layoutDocument.getValue(editor->getGaugeId(), "window");
-        if (window == missingText || std::find(done.begin(), done.end(), window) != done.end()) {
-            continue;
-        }
+    noteWindows();
+    for (const std::string& window : touched) {
         const tinyxml2::XMLElement* entry = nullptr;
         {
             const auto held = layoutDocument.lock();
@@ -229,6 +237,5 @@ void PanelClient::applyGauges() {
             std::filesystem::remove(*maskRegionPath(window), ignored);
         }
         createWindowMask(entry, window, true);
-        done.push_back(window);
     }
 }
