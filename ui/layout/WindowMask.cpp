@@ -7,6 +7,7 @@
 #include "foundation/TextRenderer.h"
 #include "foundation/XmlHelpers.h"
 #include "platform/MessageBox.h"
+#include "runtime/WindowEntry.h"
 #include "runtime/WindowRegion.h"
 #include "ui/KivoUI.h"
 #include "ui/editors/GuiGauge.h"
@@ -62,41 +63,27 @@ void drawPreviews(sf::RenderTarget& target, const std::string& windowName) {
 
 std::string layoutBase() {
     const auto held = layoutDocument.lock();
-    const std::size_t dot = layoutFileName.rfind('.');
-    return dot == std::string::npos ? layoutFileName : layoutFileName.substr(0, dot);
-}
-
-bool isMaskableWindowName(const std::string& windowName) {
-    if (windowName.empty() || windowName.find_first_of("/\\") != std::string::npos ||
-        windowName.find("..") != std::string::npos) {
-        return false;
-    }
-    for (const char c : windowName) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            return false;
-        }
-    }
-    return true;
+    return layoutBase(layoutFileName);
 }
 
 std::optional<std::string> maskPicturePath(const std::string& windowName) {
-    const std::string base = layoutBase();
-    if (!isMaskableWindowName(windowName) || !isPlainFileName(base)) {
+    std::string layout;
+    {
+        const auto held = layoutDocument.lock();
+        layout = layoutFileName;
+    }
+    if (!isSafeWindowName(windowName) || !isPlainFileName(layoutBase(layout))) {
         return std::nullopt;
     }
-    return programPath("/images/" + base + "_" + windowName + ".png");
+    return programPath("/images/" + maskPictureName(layout, windowName));
 }
 
 std::optional<std::string> maskRegionPath(const std::string& windowName) {
     if (!maskPicturePath(windowName)) {
         return std::nullopt;
     }
-    std::string layout;
-    {
-        const auto held = layoutDocument.lock();
-        layout = layoutFileName;
-    }
-    return regionCachePath(layout, windowName + ".png");
+    const auto held = layoutDocument.lock();
+    return regionCachePath(layoutFileName, windowName + ".png");
 }
 
 sf::Image drawWindowMask(unsigned width, unsigned height, const std::string& windowName) {

@@ -15,11 +15,8 @@ class XMLElement;
 
 // The current layout's file name up to its last '.', the whole name when it has none.
 std::string layoutBase();
-// Whether a window name may become part of a file name: not empty, no separator, no "..", no control
-// character.
-bool isMaskableWindowName(const std::string& windowName);
-// <programFolder>/images/<layout base>_<window>.png and its region cache .rgn; none when the window name or
-// the layout base cannot be part of a file name.
+// <programFolder>/images/<layout base>_<window>.png and its region cache .rgn; none when the window name
+// (isSafeWindowName) or the layout base cannot be part of a file name.
 std::optional<std::string> maskPicturePath(const std::string& windowName);
 std::optional<std::string> maskRegionPath(const std::string& windowName);
 
