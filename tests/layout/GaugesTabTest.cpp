@@ -5,9 +5,11 @@
 #include "ui/layout/PanelClient.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,28 @@ TEST_F(GaugesTab, AMaskedWindowThatGaugesLeftGetsItsMaskRebuilt) {
     EXPECT_EQ(mask.getPixel(20, 20).a, 0) << "the removed altimeter left no shape";
     EXPECT_EQ(mask.getPixel(150, 100).a, 0) << "the moved HSI left no shape";
     EXPECT_FALSE(fs::exists(folder.file("images/my.layout_KIVO.png"))) << "an unmasked window gets none";
+}
+
+TEST_F(GaugesTab, TheWheelOverTheRowsScrollsByTheScrollAmount) {
+    select(uiContext->getTopLevel<QTabBar>("MAIN_TABS"), "Gauges");
+    select(find<QTabBar>("GAUGE_TABS"), "Flight instruments");
+    auto* rows = find("GAUGE_PANEL");
+    rows->resize(rows->width(), 2000);
+    auto* scrollbar = find<QScrollBar>("GAUGE_SCROLLBAR");
+    QWidget* viewport = find<QScrollArea>("GAUGE_AREA")->viewport();
+    const auto wheel = [&](int notches) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    wheel(-1);
+    EXPECT_EQ(scrollbar->value(), 60) << "one notch down";
+    EXPECT_EQ(gaugeScrollValue, 60);
+    wheel(-2);
+    EXPECT_EQ(scrollbar->value(), 180);
+    wheel(5);
+    EXPECT_EQ(scrollbar->value(), 0) << "never above the top";
 }
 
 } // namespace

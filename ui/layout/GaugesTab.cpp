@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +60,27 @@ QString shownText(const char* category) {
 std::string categoryAt(const QTabBar* strip, int index) {
     return strip->tabText(index).replace("&&", "&").toStdString();
 }
+
+// A wheel notch over the rows or their scroll bar moves them by one scroll amount, as the arrows do, not by
+// the several lines the desktop's wheel setting would make of it.
+class WheelByScrollAmount : public QObject {
+public:
+    explicit WheelByScrollAmount(QScrollBar* scrollbar) : QObject(scrollbar), scrollbar(scrollbar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        scrollbar->setValue(scrollbar->value() -
+                            delta * scrollbar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
+        return true;
+    }
+
+private:
+    QScrollBar* scrollbar;
+};
 
 void selectSubTab(const std::string& text) {
     auto* strip = uiContext->getTopLevel<QTabBar>("MAIN_TABS");
@@ -113,6 +135,9 @@ void PanelClient::buildGaugesTab() {
     scrollbar->setFixedWidth(scrollbarWidth);
     scrollbar->setSingleStep(scrollStep);
     scrollbar->setPageStep(panelHeight);
+    auto* wheel = new WheelByScrollAmount(scrollbar);
+    area->viewport()->installEventFilter(wheel);
+    scrollbar->installEventFilter(wheel);
     auto* rows = new QWidget;
     rows->setObjectName("GAUGE_PANEL");
     rows->resize(panelWidth, panelHeight);
