@@ -5,9 +5,11 @@
 #include "ui/layout/PanelClient.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,89 @@ TEST_F(GaugesTab, ALayoutThatDoesNotLoadSendsThePilotToMisc) {
     EXPECT_EQ(boxes.boxes()[0].text, "Could not load layout file, choose another");
     EXPECT_EQ(strip->tabText(strip->currentIndex()), "Misc");
     EXPECT_EQ(find("GAUGE_TABS"), nullptr);
+}
+
+TEST_F(GaugesTab, APilotTicksAndAppliesAGaugeWithTheKeyboard) {
+    select(uiContext->getTopLevel<QTabBar>("MAIN_TABS"), "Gauges");
+    select(find<QTabBar>("GAUGE_TABS"), "Flight instruments");
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(QApplication::focusWidget(), find("GAUGE_PANEL"));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto focused = [] { return QApplication::focusWidget()->objectName().toStdString(); };
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "chkALT") << "the first row comes first, not Apply";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(find<QCheckBox>("chkALT")->isChecked());
+    for (const char* name : {"chkALTVisible", "comboALT", "txtALTPosX"}) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), name);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "33");
+    // past the last row's last box lies Apply
+    std::vector<std::string> visited;
+    for (int step = 0; step < 20 && focused() != "btnApply"; ++step) {
+        press(Qt::Key_Tab);
+        visited.push_back(focused());
+    }
+    ASSERT_EQ(focused(), "btnApply");
+    EXPECT_EQ(visited.at(visited.size() - 2), "chkHSIShowBezel");
+    press(Qt::Key_Space);
+
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(saved("ALT", "posx"), "33");
+    EXPECT_EQ(saved("ALT", "window"), "KIVO");
+}
+
+TEST_F(GaugesTab, AMaskedWindowThatGaugesLeftGetsItsMaskRebuilt) {
+    std::string onPanel = editortest::layout;
+    onPanel.replace(onPanel.find("<window>KIVO</window><type>analog"), 20, "<window>PANEL</window>");
+    onPanel += "<ALT><width>40</width><height>40</height><posx>0</posx><posy>0</posy><visible>true</visible>"
+               "<window>PANEL</window></ALT>";
+    folder.write("layouts/my.layout.xml", onPanel);
+    sf::Image stale;
+    stale.create(300, 200, sf::Color::Black);
+    ASSERT_TRUE(stale.saveToFile(folder.file("images/my.layout_PANEL.png")));
+
+    select(uiContext->getTopLevel<QTabBar>("MAIN_TABS"), "Gauges");
+    select(find<QTabBar>("GAUGE_TABS"), "Flight instruments");
+    ASSERT_EQ(find<QComboBox>("comboHSI")->currentText(), "PANEL");
+    click("chkALT");
+    ASSERT_FALSE(find<QCheckBox>("chkALT")->isChecked());
+    find<QComboBox>("comboHSI")->setCurrentIndex(find<QComboBox>("comboHSI")->findText("KIVO"));
+    click("btnApply");
+
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(saved("ALT", "window"), "NULL");
+    EXPECT_EQ(saved("HSI", "window"), "KIVO");
+    sf::Image mask;
+    ASSERT_TRUE(mask.loadFromFile(folder.file("images/my.layout_PANEL.png")));
+    EXPECT_EQ(mask.getPixel(20, 20).a, 0) << "the removed altimeter left no shape";
+    EXPECT_EQ(mask.getPixel(150, 100).a, 0) << "the moved HSI left no shape";
+    EXPECT_FALSE(fs::exists(folder.file("images/my.layout_KIVO.png"))) << "an unmasked window gets none";
+}
+
+TEST_F(GaugesTab, TheWheelOverTheRowsScrollsByTheScrollAmount) {
+    select(uiContext->getTopLevel<QTabBar>("MAIN_TABS"), "Gauges");
+    select(find<QTabBar>("GAUGE_TABS"), "Flight instruments");
+    auto* rows = find("GAUGE_PANEL");
+    rows->resize(rows->width(), 2000);
+    auto* scrollbar = find<QScrollBar>("GAUGE_SCROLLBAR");
+    QWidget* viewport = find<QScrollArea>("GAUGE_AREA")->viewport();
+    const auto wheel = [&](int notches) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    wheel(-1);
+    EXPECT_EQ(scrollbar->value(), 60) << "one notch down";
+    EXPECT_EQ(gaugeScrollValue, 60);
+    wheel(-2);
+    EXPECT_EQ(scrollbar->value(), 180);
+    wheel(5);
+    EXPECT_EQ(scrollbar->value(), 0) << "never above the top";
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(WindowMasks, NamesAndFailuresAreReportedWithoutMarkingTheWindowMasked) {
         EXPECT_FALSE(createWindowMask(panelEntry(), name, true)) << name;
     }
     EXPECT_TRUE(isSafeWindowName("my window.1"));
+    EXPECT_EQ(maskPicturePath("my window.1"), programPath("/images/plain_my window.1.png"));
 
     // no images folder to write into
     fs::remove_all(folder.file("images"));

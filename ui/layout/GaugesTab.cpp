@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +60,27 @@ QString shownText(const char* category) {
 std::string categoryAt(const QTabBar* strip, int index) {
     return strip->tabText(index).replace("&&", "&").toStdString();
 }
+
+// A wheel notch over the rows or their scroll bar moves them by one scroll amount, as the arrows do, not by
+// the several lines the desktop's wheel setting would make of it.
+class WheelByScrollAmount : public QObject {
+public:
+    explicit WheelByScrollAmount(QScrollBar* scrollbar) : QObject(scrollbar), scrollbar(scrollbar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) {
+            return QObject::eventFilter(watched, event);
+        }
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        scrollbar->setValue(scrollbar->value() -
+                            delta * scrollbar->singleStep() / QWheelEvent::DefaultDeltasPerStep);
+        return true;
+    }
+
+private:
+    QScrollBar* scrollbar;
+};
 
 void selectSubTab(const std::string& text) {
     auto* strip = uiContext->getTopLevel<QTabBar>("MAIN_TABS");
@@ -113,6 +135,9 @@ void PanelClient::buildGaugesTab() {
     scrollbar->setFixedWidth(scrollbarWidth);
     scrollbar->setSingleStep(scrollStep);
     scrollbar->setPageStep(panelHeight);
+    auto* wheel = new WheelByScrollAmount(scrollbar);
+    area->viewport()->installEventFilter(wheel);
+    scrollbar->installEventFilter(wheel);
     auto* rows = new QWidget;
     rows->setObjectName("GAUGE_PANEL");
     rows->resize(panelWidth, panelHeight);
@@ -161,6 +186,13 @@ void PanelClient::onGaugeCategorySelected(const std::string& category) {
     }
     // the rows' end is the scrolled length; the visible part is the panel's height
     rows->resize(panelWidth, std::max(y, panelHeight));
+    // New rows join the end of the focus chain, after "Apply": Tab from the panel goes through the rows
+    // first, and "Apply" follows the last of them.
+    const QList<QWidget*> built = rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* apply = uiContext->get<QPushButton>("btnApply");
+    if (!built.isEmpty() && apply) {
+        QWidget::setTabOrder(built.back(), apply);
+    }
     rows->setFocus();
 }
 
@@ -180,6 +212,18 @@ void PanelClient::applyGauges() {
             editors.push_back(editor);
         }
     }
+    // The windows the gauges lie on before and after the saves: a masked window that a gauge left, removed
+    // or moved, needs a new mask as much as the one it came to.
+    std::vector<std::string> touched;
+    const auto noteWindows = [&] {
+        for (GuiGauge* editor : editors) {
+            const std::string window = layoutDocument.getValue(editor->getGaugeId(), "window");
+            if (window != missingText && std::find(touched.begin(), touched.end(), window) == touched.end()) {
+                touched.push_back(window);
+            }
+        }
+    };
+    noteWindows();
     // A refused row says why itself and does not stop the others.
     for (GuiGauge* editor : editors) {
         editor->save();
@@ -202,12 +246,8 @@ void PanelClient::applyGauges() {
         return;
     }
 
-    std::vector<std::string> done;
-    for (GuiGauge* editor : editors) {
-        const std::string window = layoutDocument.getValue(editor->getGaugeId(), "window");
-        if (window == missingText || std::find(done.begin(), done.end(), window) != done.end()) {
-            continue;
-        }
+    noteWindows();
+    for (const std::string& window : touched) {
         const tinyxml2::XMLElement* entry = nullptr;
         {
             const auto held = layoutDocument.lock();
@@ -222,6 +262,5 @@ void PanelClient::applyGauges() {
             std::filesystem::remove(*maskRegionPath(window), ignored);
         }
         createWindowMask(entry, window, true);
-        done.push_back(window);
     }
 }
