@@ -470,3 +470,40 @@ std::vector<GuiGauge*> KivoUI::getGuiGauges() const {
     }
     return editors;
 }
+
+namespace {
+
+// Marks a widget whose focus an open overlay took away, with the policy it gives back.
+const char* const focusBelowOverlay = "kivoFocusBelowOverlay";
+
+} // namespace
+
+void KivoUI::holdKeyboard(QWidget* overlay) {
+    QWidget* firstInside = nullptr;
+    for (QWidget* widget : getWindow()->findChildren<QWidget*>()) {
+        if (overlay->isAncestorOf(widget)) {
+            if (!firstInside && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+                firstInside = widget;
+            }
+        } else if (widget != overlay && widget->focusPolicy() != Qt::NoFocus &&
+                   !widget->property(focusBelowOverlay).isValid()) {
+            widget->setProperty(focusBelowOverlay, static_cast<int>(widget->focusPolicy()));
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    if (QWidget* focused = getWindow()->focusWidget(); focused && !overlay->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    if (firstInside) {
+        firstInside->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void KivoUI::releaseKeyboard() {
+    for (QWidget* widget : getWindow()->findChildren<QWidget*>()) {
+        if (const QVariant policy = widget->property(focusBelowOverlay); policy.isValid()) {
+            widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy.toInt()));
+            widget->setProperty(focusBelowOverlay, QVariant());
+        }
+    }
+}

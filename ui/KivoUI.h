@@ -113,6 +113,10 @@ public:
     QPushButton* createButton(QWidget* parent, const std::string& text, const std::string& name, int x,
                               int y);
     ListBox* createListBox(QWidget* parent, const std::string& name, int x, int y, int width, int height);
+    // An open overlay holds the keyboard: nothing below it takes the focus, by Tab or otherwise, until
+    // releaseKeyboard; the focus starts on its first widget.
+    void holdKeyboard(QWidget* overlay);
+    void releaseKeyboard();
     // A read-only multi-line text box: grey background, no border, no caret.
     QPlainTextEdit* createTextBox(QWidget* parent, const std::string& text, const std::string& name, int x,
                                   int y, int width, int height);

@@ -187,41 +187,6 @@ bool fireable(const std::string& combination) {
     return combo.key >= 0;
 }
 
-// An open overlay holds the keyboard: nothing below it takes the focus, by Tab or otherwise, until it is
-// closed; the focus starts on its first widget.
-const char* const focusBelowOverlay = "kivoFocusBelowOverlay";
-
-void holdKeyboard(QWidget* overlay) {
-    QWidget* firstInside = nullptr;
-    for (QWidget* widget : uiContext->getWindow()->findChildren<QWidget*>()) {
-        if (overlay->isAncestorOf(widget)) {
-            if (!firstInside && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
-                firstInside = widget;
-            }
-        } else if (widget != overlay && widget->focusPolicy() != Qt::NoFocus &&
-                   !widget->property(focusBelowOverlay).isValid()) {
-            widget->setProperty(focusBelowOverlay, static_cast<int>(widget->focusPolicy()));
-            widget->setFocusPolicy(Qt::NoFocus);
-        }
-    }
-    if (QWidget* focused = uiContext->getWindow()->focusWidget();
-        focused && !overlay->isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-    if (firstInside) {
-        firstInside->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void releaseKeyboard() {
-    for (QWidget* widget : uiContext->getWindow()->findChildren<QWidget*>()) {
-        if (const QVariant policy = widget->property(focusBelowOverlay); policy.isValid()) {
-            widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy.toInt()));
-            widget->setProperty(focusBelowOverlay, QVariant());
-        }
-    }
-}
-
 void fillBindingList() {
     ListBox* list = bindingList();
     if (!list) {
@@ -577,11 +542,11 @@ void PanelCallbacks::showDevices() {
         list->addItem(name);
     }
     devices->show();
-    holdKeyboard(devices);
+    uiContext->holdKeyboard(devices);
 }
 
 void PanelCallbacks::closeDevices() {
-    releaseKeyboard();
+    uiContext->releaseKeyboard();
     uiContext->removeWidget("panelBack");
     uiContext->removeWidget("panelDevices");
 }
@@ -635,7 +600,7 @@ void PanelCallbacks::openPicker() {
     uiContext->dimWidget(ok);
     fillCommandGroups();
     picker->show();
-    holdKeyboard(picker);
+    uiContext->holdKeyboard(picker);
 }
 
 void PanelCallbacks::fillSimulatorGroups() {
@@ -678,40 +643,49 @@ void PanelCallbacks::pickerOk() {
     auto* simulator = uiContext->get<QRadioButton>("radioFalconBMS");
     setBoxText("txtCallbackName", names ? names->getSelectedItem() : std::string());
     setBoxText("txtCallbackType", simulator && simulator->isChecked() ? "falcon" : "kivo");
-    releaseKeyboard();
+    uiContext->releaseKeyboard();
     uiContext->removeWidget("panelBack");
     uiContext->removeWidget("panelCallbacks");
 }
 
 void PanelCallbacks::pickerCancel() {
-    releaseKeyboard();
+    uiContext->releaseKeyboard();
     uiContext->removeWidget("panelBack");
     uiContext->removeWidget("panelCallbacks");
     cancelEdit();
 }
 
-void PanelCallbacks::captureKey() {
+std::optional<std::string> PanelCallbacks::captureBindingKey() {
     std::string combination = keyCapture()();
     if (combination == "Escape" || combination.empty()) {
-        return;
+        return std::nullopt;
     }
     if (combination == "Delete") {
         const int answer = showMessage("Delete current key association?",
                                        platform::MessageYesNoCancel | platform::MessageIconQuestion);
         if (answer == platform::AnswerCancel) {
-            return;
+            return std::nullopt;
         }
         if (answer == platform::AnswerYes) {
-            combination.clear();
+            return std::string();
         }
     }
-    if (!combination.empty() && !fireable(combination)) {
+    if (!fireable(combination)) {
         showMessage("The display windows cannot fire " + combination +
                         ": Escape with a modifier, Pause, Menu, the system keys and F13 to F15 cannot be "
                         "bound. Choose another key.",
                     platform::MessageIconWarning);
+        return std::nullopt;
+    }
+    return combination;
+}
+
+void PanelCallbacks::captureKey() {
+    const std::optional<std::string> captured = captureBindingKey();
+    if (!captured) {
         return;
     }
+    const std::string& combination = *captured;
     if (!combination.empty() && !confirmCombination(combination)) {
         return;
     }
@@ -745,8 +719,6 @@ void PanelCallbacks::captureButton() {
     setBoxText("txtCallbackDeviceButton", device);
     setBoxText("txtCallbackButton", number);
 }
-
-std::string PanelCallbacks::runKeyCapture() { return keyCapture()(); }
 
 void PanelCallbacks::setCaptures(KeyCapture key, ButtonCapture button) {
     keyCapture() = key ? std::move(key) : captureKeyWithUi;

@@ -6,6 +6,7 @@
 #include "ui/Panel.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     using KeyCapture = std::function<std::string()>;
     using ButtonCapture = std::function<std::vector<std::string>()>;
     static void setCaptures(KeyCapture key, ButtonCapture button);
-    // Runs the key capture that is set; the layout editor's key pickers capture through it too.
-    static std::string runKeyCapture();
+    // Runs the key capture for a binding's box, as the layout editor's key pickers do too: none when the
+    // pilot escapes, cancels the delete question or picks a combination the display windows cannot fire (said
+    // in a box); "" when the pilot deletes the association.
+    static std::optional<std::string> captureBindingKey();
 };

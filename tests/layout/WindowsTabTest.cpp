@@ -338,4 +338,22 @@ TEST_F(WindowsTab, MiscApplyReachesARunningClientsTouchScreenAtOnce) {
     useTouchScreen = false;
 }
 
+TEST_F(WindowsTab, TheLayoutChooserKeepsTheKeyboardUntilItCloses) {
+    uiContext->getTopLevel<QTabBar>("MAIN_TABS")->setCurrentIndex(3);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    press("btnLoadConfig");
+    QWidget* form = uiContext->getWidget("panelLoadFile");
+    ASSERT_NE(form, nullptr);
+    for (int tabs = 0; tabs < 12; ++tabs) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(form->isAncestorOf(focused)) << focused->objectName().toStdString();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    press("btnLoadFileCancel");
+    EXPECT_EQ(uiContext->getWidget("panelLoadFile"), nullptr);
+    EXPECT_NE(uiContext->get<QPushButton>("btnLoadConfig")->focusPolicy(), Qt::NoFocus);
+}
+
 } // namespace

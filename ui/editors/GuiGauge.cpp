@@ -233,10 +233,6 @@ int GuiGauge::buildEditor(QWidget* panel, int y) {
     return line + 50;
 }
 
-void GuiGauge::setDecimalBox(QLineEdit* box, const std::string& text) {
-    setNumberBox(box, text, floatPattern);
-}
-
 void GuiGauge::onGaugeCheckToggled(bool checked) {
     if (checked) {
         enable();
@@ -547,7 +543,8 @@ sf::Texture GuiGauge::getEditorPicture() {
     if (id == "RWR") {
         const std::string image = layoutDocument.getValue("RWR", "image");
         if (image != missingText && !image.empty()) {
-            // read as the display client reads it: a file elsewhere whole, one of ours cut as the definition's
+            // read as the display client reads it: a file elsewhere whole, one of ours cut as the
+            // definition's
             if (isAbsoluteLayoutPath(image)) {
                 picture.loadFromFile(resolveLayoutPath(image));
                 return picture;

@@ -114,8 +114,6 @@ protected:
     const tinyxml2::XMLElement* layoutType(const std::string& typeName = "") const;
     // The default size of type, or of its split part while the layout splits the gauge; none when missing.
     std::optional<sf::Vector2i> defaultSizeOf(const tinyxml2::XMLElement* type) const;
-    // Gives an edit box text and a validator of decimal numbers; text the validator refuses leaves it empty.
-    static void setDecimalBox(QLineEdit* box, const std::string& text);
 
     std::string name;
     std::string section;

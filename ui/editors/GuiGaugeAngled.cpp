@@ -33,7 +33,7 @@ int GuiGaugeAngled::buildEditor(QWidget* panel, int y) {
     ui.createLabel(panel, "Rotation:", 40, next - 20, widgetName("lbl", id, "Rot"));
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.1f", std::atof(layoutDocument.getValue(id, "angle").c_str()));
-    setDecimalBox(ui.createEditBox(panel, "", "angle", widgetName("txt", id, "Rotation"), 70, 120, next - 20),
+    setFloatBox(ui.createEditBox(panel, "", "angle", widgetName("txt", id, "Rotation"), 70, 120, next - 20),
                   shown);
     if (!layoutHasSection(id)) {
         disable();

@@ -10,7 +10,7 @@ int GuiGaugeRefKey::buildEditor(QWidget* panel, int y) {
     KivoUI& ui = *uiContext;
     ui.createLabel(panel, "Ref angle:", 40, next - 20, "lbl" + id + "RefAngle");
     const std::string ref = layoutDocument.getValue(id, "ref");
-    setDecimalBox(ui.createEditBox(panel, "", "not set", "txt" + id + "RefAngle", 200, 135, next - 20),
+    setFloatBox(ui.createEditBox(panel, "", "not set", "txt" + id + "RefAngle", 200, 135, next - 20),
                   ref == missingText ? std::string() : ref);
     ui.createLabel(panel, ">>> Set callbacks in CALLBACKS tab <<<", 40, next + 10,
                    "lbl" + id + "SetCallbacks");

@@ -78,6 +78,13 @@ void addFormButtons(QWidget* form, const std::string& labelName) {
     QObject::connect(uiContext->createButton(form, "Cancel", "btnLoadFileCancel", 140, 360),
                      &QPushButton::pressed, form,
                      [] { onClientTab([](PanelClient& client) { client.closeLayoutChooser(); }); });
+    uiContext->holdKeyboard(form);
+}
+
+// The form goes and the widgets below it take the keyboard again.
+void removeChooserForm() {
+    uiContext->releaseKeyboard();
+    uiContext->removeWidget("panelLoadFile");
 }
 
 std::string currentLayoutName() {
@@ -120,7 +127,7 @@ void PanelClient::buildSaveChooser(const std::string& title, const std::string& 
 
 void PanelClient::closeLayoutChooser() {
     uiContext->removeWidget("panelBack");
-    uiContext->removeWidget("panelLoadFile");
+    removeChooserForm();
 }
 
 void PanelClient::onChooserFileSelected(const std::string& itemText) {
@@ -153,7 +160,7 @@ void PanelClient::onLayoutFileChosen(const std::string& labelName, const std::st
             const int answer =
                 showMessage("Overwrite?", platform::MessageYesNoCancel | platform::MessageIconWarning);
             if (answer == platform::AnswerCancel) {
-                uiContext->removeWidget("panelLoadFile");
+                removeChooserForm();
                 return;
             }
             if (answer != platform::AnswerYes) {
@@ -177,7 +184,7 @@ void PanelClient::onLayoutFileChosen(const std::string& labelName, const std::st
         label->setText(QString::fromStdString(currentLayoutName()));
         label->adjustSize();
     }
-    uiContext->removeWidget("panelLoadFile");
+    removeChooserForm();
     uiContext->getWindow()->setWindowTitle(
         QString::fromStdString(programTitle + " - " + currentLayoutName()));
 }

@@ -554,20 +554,11 @@ void PanelClient::onDeleteWindow() {
 }
 
 void PanelClient::chooseWindowKey(const std::string& editBoxName) {
-    std::string combination = PanelCallbacks::runKeyCapture();
-    if (combination == "Escape") {
+    const std::optional<std::string> captured = PanelCallbacks::captureBindingKey();
+    if (!captured) {
         return;
     }
-    if (combination == "Delete") {
-        const int answer = showMessage("Delete current key association?",
-                                       platform::MessageYesNoCancel | platform::MessageIconQuestion);
-        if (answer == platform::AnswerCancel) {
-            return;
-        }
-        if (answer == platform::AnswerYes) {
-            combination.clear();
-        }
-    }
+    const std::string& combination = *captured;
     if (combination.empty()) {
         uiContext->setEditText(editBoxName, "");
         return;
