@@ -40,11 +40,11 @@ public:
     std::size_t size() const { return length; }
 
     // False when the area was resized since it was mapped, or its name now belongs to another area (or to
-    // none): the mapping no longer shows what the owner writes, and reading beyond a shrunk size would fault.
+    // none), or pages were cut from under the mapping: it no longer shows what the owner writes.
     bool isCurrent() const;
 
-    // False when the area now holds fewer bytes than are mapped: reading the missing pages would fault, so
-    // a reader asks before each copy and takes a short area as not open.
+    // False when the area now holds fewer bytes than are mapped, or did at some moment since: the lost pages
+    // read as zeros (they never fault), so a reader asks before each copy and takes a short area as not open.
     bool isIntact() const;
 
     // Copies the first size bytes of the area name, when this user owns it, with a read that the kernel
@@ -57,7 +57,7 @@ public:
 private:
     // Takes over a mapping that openReadOnly or create made.
     void adopt(const std::string& path, void* mapped, std::size_t mappedLength, std::size_t objectLength,
-               unsigned long long deviceId, unsigned long long inodeId, int fd, bool owner);
+               unsigned long long deviceId, unsigned long long inodeId, int fd, int slot, bool owner);
 
     std::string areaName;
     unsigned char* address = nullptr;
@@ -66,6 +66,7 @@ private:
     unsigned long long device = 0;
     unsigned long long inode = 0;
     int descriptor = -1;
+    int guardSlot = -1; // where the mapping is guarded against pages cut from under it
     bool created = false;
 };
 

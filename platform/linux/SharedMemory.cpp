@@ -1,14 +1,101 @@
 #include "platform/SharedMemory.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <utility>
 
 namespace platform {
 namespace {
+
+// Another program may cut an area short at any moment, between any size check and the read after it; the
+// next access to a lost page then ends the process with SIGBUS. Every mapping is listed here, and a bus
+// error inside one puts zero pages over the lost part, so that the access reads zeros (or writes nowhere)
+// and the mapping counts as cut from then on. A bus error anywhere else is left to what handled it before.
+struct GuardedMapping {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::size_t> length{0};
+    std::atomic<int> protection{0};
+    std::atomic<bool> cut{false};
+};
+
+std::array<GuardedMapping, 256> guarded;
+std::mutex guardedSlots;
+struct sigaction previousBusAction {};
+std::uintptr_t pageMask = 0;
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (GuardedMapping& mapping : guarded) {
+        const std::uintptr_t begin = mapping.begin.load(std::memory_order_acquire);
+        const std::size_t length = mapping.length.load(std::memory_order_relaxed);
+        if (begin == 0 || address < begin || address - begin >= length) {
+            continue;
+        }
+        // The area ends before this page, so every page of the mapping from here on is lost too.
+        const std::uintptr_t page = address & pageMask;
+        const std::uintptr_t end = (begin + length + ~pageMask) & pageMask;
+        if (mmap(reinterpret_cast<void*>(page), end - page,
+                 mapping.protection.load(std::memory_order_relaxed), MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                 -1, 0) != MAP_FAILED) {
+            mapping.cut.store(true, std::memory_order_release);
+            return;
+        }
+    }
+    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0) {
+        previousBusAction.sa_sigaction(signal, info, context);
+    } else if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+        previousBusAction.sa_handler(signal);
+    } else {
+        // The faulting access runs again on return and ends the process as it would have without us.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigaction(SIGBUS, &fallback, nullptr);
+    }
+}
+
+// The slot that now guards the mapping, or -1 when every slot is taken.
+int guard(const void* mapped, std::size_t length, int protection) {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        pageMask = ~(static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)) - 1);
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, &previousBusAction);
+    });
+    std::lock_guard<std::mutex> lock(guardedSlots);
+    for (std::size_t slot = 0; slot < guarded.size(); ++slot) {
+        GuardedMapping& mapping = guarded[slot];
+        if (mapping.begin.load(std::memory_order_relaxed) == 0) {
+            mapping.cut.store(false, std::memory_order_relaxed);
+            mapping.protection.store(protection, std::memory_order_relaxed);
+            mapping.length.store(length, std::memory_order_relaxed);
+            mapping.begin.store(reinterpret_cast<std::uintptr_t>(mapped), std::memory_order_release);
+            return static_cast<int>(slot);
+        }
+    }
+    return -1;
+}
+
+void unguard(int slot) {
+    if (slot >= 0) {
+        std::lock_guard<std::mutex> lock(guardedSlots);
+        guarded[slot].begin.store(0, std::memory_order_release);
+    }
+}
+
+bool wasCut(int slot) {
+    return slot >= 0 && guarded[slot].cut.load(std::memory_order_acquire);
+}
 
 // POSIX names are one path component below "/"; anything else could name another object.
 bool objectName(const std::string& name, std::string& result) {
@@ -39,6 +126,7 @@ SharedMemory& SharedMemory::operator=(SharedMemory&& other) noexcept {
         device = std::exchange(other.device, 0);
         inode = std::exchange(other.inode, 0);
         descriptor = std::exchange(other.descriptor, -1);
+        guardSlot = std::exchange(other.guardSlot, -1);
         created = std::exchange(other.created, false);
     }
     return *this;
@@ -71,7 +159,13 @@ bool SharedMemory::openReadOnly(const std::string& name, std::size_t size) {
         ::close(fd);
         return false;
     }
-    adopt(path, mapped, wanted, available, info.st_dev, info.st_ino, fd, false);
+    const int slot = guard(mapped, wanted, PROT_READ);
+    if (slot < 0) {
+        munmap(mapped, wanted);
+        ::close(fd);
+        return false;
+    }
+    adopt(path, mapped, wanted, available, info.st_dev, info.st_ino, fd, slot, false);
     return true;
 }
 
@@ -91,18 +185,22 @@ bool SharedMemory::create(const std::string& name, std::size_t size) {
     if (ftruncate(fd, static_cast<off_t>(size)) == 0 && fstat(fd, &info) == 0) {
         mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     }
-    if (mapped == MAP_FAILED) {
+    const int slot = mapped != MAP_FAILED ? guard(mapped, size, PROT_READ | PROT_WRITE) : -1;
+    if (slot < 0) {
+        if (mapped != MAP_FAILED) {
+            munmap(mapped, size);
+        }
         ::close(fd);
         shm_unlink(path.c_str());
         return false;
     }
-    adopt(path, mapped, size, size, info.st_dev, info.st_ino, fd, true);
+    adopt(path, mapped, size, size, info.st_dev, info.st_ino, fd, slot, true);
     return true;
 }
 
 void SharedMemory::adopt(const std::string& path, void* mapped, std::size_t mappedLength,
                          std::size_t objectLength, unsigned long long deviceId, unsigned long long inodeId,
-                         int fd, bool owner) {
+                         int fd, int slot, bool owner) {
     areaName = path;
     address = static_cast<unsigned char*>(mapped);
     length = mappedLength;
@@ -110,10 +208,12 @@ void SharedMemory::adopt(const std::string& path, void* mapped, std::size_t mapp
     device = deviceId;
     inode = inodeId;
     descriptor = fd;
+    guardSlot = slot;
     created = owner;
 }
 
 void SharedMemory::close() {
+    unguard(guardSlot);
     if (address != nullptr) {
         munmap(address, length);
     }
@@ -139,11 +239,12 @@ void SharedMemory::close() {
     device = 0;
     inode = 0;
     descriptor = -1;
+    guardSlot = -1;
     created = false;
 }
 
 bool SharedMemory::isCurrent() const {
-    if (descriptor < 0) {
+    if (descriptor < 0 || wasCut(guardSlot)) {
         return false;
     }
     struct stat info {};
@@ -162,7 +263,7 @@ bool SharedMemory::isCurrent() const {
 
 bool SharedMemory::isIntact() const {
     struct stat info {};
-    return descriptor >= 0 && fstat(descriptor, &info) == 0 &&
+    return descriptor >= 0 && !wasCut(guardSlot) && fstat(descriptor, &info) == 0 &&
            static_cast<std::size_t>(info.st_size) >= length;
 }
 

@@ -116,6 +116,35 @@ TEST(SharedMemory, AShrunkAreaIsNoLongerIntactAndReadsComeShort) {
     ::unlink(("/dev/shm/" + link).c_str());
 }
 
+// A check of the size before a read still races with a cut between the check and the read; the pages lost
+// under a mapping read as zeros instead of ending the process, and the area is no longer intact after.
+TEST(SharedMemory, ReadingPagesCutFromUnderTheMappingDoesNotFault) {
+    const std::string name = areaName("cut");
+    constexpr std::size_t bytes = 3 * 4096;
+    SharedMemory owner;
+    ASSERT_TRUE(owner.create(name, bytes));
+    std::memset(owner.writableData(), 7, bytes);
+    SharedMemory reader;
+    ASSERT_TRUE(reader.openReadOnly(name));
+    const int fd = ::shm_open(("/" + name).c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 4096), 0);
+
+    const volatile unsigned char* bytesRead = reader.data();
+    EXPECT_EQ(bytesRead[10], 7) << "the page still in the area";
+    EXPECT_EQ(bytesRead[bytes - 1], 0) << "the cut page";
+    owner.writableData()[2 * 4096] = 9;
+    EXPECT_EQ(bytesRead[2 * 4096], 0);
+
+    // Grown back, the area is whole again, but the mapping shows zeros where pages were cut.
+    ASSERT_EQ(::ftruncate(fd, bytes), 0);
+    ::close(fd);
+    EXPECT_FALSE(reader.isIntact());
+    ASSERT_TRUE(reader.openReadOnly(name));
+    EXPECT_TRUE(reader.isIntact());
+    EXPECT_EQ(reader.data()[10], 7);
+}
+
 TEST(SharedMemory, NamesStayOneComponent) {
     SharedMemory area;
     EXPECT_FALSE(area.create("", 16));

@@ -18,13 +18,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -541,6 +546,50 @@ TEST_F(ExtractorTexture, AreasTruncatedUnderTheExtractorAreNotOpen) {
     areas.paintTexture(3, SimFlightData{});
     EXPECT_EQ(extractor.open(), 1);
     EXPECT_NE(extractor.area1View(), nullptr);
+    EXPECT_TRUE(extractor.updateLocalTexture());
+    EXPECT_TRUE(textureShows(areas.texturePixels()));
+}
+
+// Cut and grown again while the extractor reads them, between its size checks and its copies: the reads
+// see zeros, never a bus error, and the areas are mapped afresh once whole.
+TEST_F(ExtractorTexture, AreasCutWhileTheExtractorReadsThemDoNotEndIt) {
+    enterCockpit(false);
+    ASSERT_TRUE(extractor.updateLocalTexture());
+    std::vector<std::pair<int, off_t>> cut;
+    for (const char* name : {simFlightDataName, simTextureName}) {
+        const int fd = ::shm_open(("/" + std::string(name)).c_str(), O_RDWR, 0);
+        ASSERT_GE(fd, 0) << name;
+        struct stat info {};
+        ASSERT_EQ(::fstat(fd, &info), 0);
+        cut.emplace_back(fd, info.st_size);
+    }
+    std::atomic<bool> cutting{true};
+    std::thread cutter([&] {
+        for (int round = 0; round < 200; ++round) {
+            for (const auto& [fd, size] : cut) {
+                ::ftruncate(fd, 0);
+                ::ftruncate(fd, size);
+            }
+        }
+        cutting = false;
+    });
+    FlightDataRecord record;
+    while (cutting) {
+        const SimFlightData* view = extractor.area1View();
+        const SimFlightData2* view2 = extractor.area2View();
+        if (view != nullptr && view2 != nullptr) {
+            convertFlightData(record, *view, *view2);
+        }
+        extractor.updateLocalTexture();
+    }
+    cutter.join();
+    for (const auto& [fd, size] : cut) {
+        ::close(fd);
+    }
+
+    extractor.open();
+    ASSERT_NE(extractor.area1View(), nullptr);
+    areas.paintTexture(3, SimFlightData{});
     EXPECT_TRUE(extractor.updateLocalTexture());
     EXPECT_TRUE(textureShows(areas.texturePixels()));
 }
