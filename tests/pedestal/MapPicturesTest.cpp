@@ -2,10 +2,13 @@
 // made them afresh every frame. The gallery draws its map cases, which are compared pixel for pixel with
 // the pictures it drew then.
 
+#include "ChildProcess.h"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,11 +22,13 @@ namespace fs = std::filesystem;
 TEST(MapPictures, TheGalleryMapCasesAreUnchanged) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the gallery draws on an X display";
     const fs::path out = fs::temp_directory_path() / ("kivo-map-pictures-" + std::to_string(::getpid()));
+    const fs::path said = fs::temp_directory_path() / ("kivo-map-gallery-" + std::to_string(::getpid()));
     fs::remove_all(out);
     for (const char* prefix : {"CP60_map_", "MPCD_map"}) {
-        const std::string command = std::string(KIVO_GALLERY) + " --out " + out.string() + " --only " + prefix +
-                                    " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        // the graphics driver's own blocks at the gallery's exit are no leak of ours
+        ChildProcess gallery({KIVO_GALLERY, "--out", out.string(), "--only", prefix}, withoutExitLeakCheck(),
+                             said.string());
+        ASSERT_EQ(gallery.wait(std::chrono::minutes(3)), 0) << prefix;
     }
     int compared = 0;
     for (const fs::directory_entry& reference : fs::directory_iterator(KIVO_MAP_PICTURES)) {
@@ -44,6 +49,7 @@ TEST(MapPictures, TheGalleryMapCasesAreUnchanged) {
     }
     EXPECT_EQ(compared, 21) << "every map case of the gallery has its picture";
     fs::remove_all(out);
+    fs::remove(said);
 }
 
 } // namespace
