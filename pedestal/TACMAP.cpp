@@ -106,10 +106,84 @@ sf::CircleShape keptCircle(float radius, sf::Color fill, float outlineThickness)
     return circle;
 }
 
-void drawKeptCircle(KIVOWindow& window, sf::CircleShape& circle, sf::Vector2f at, sf::Color outline) {
+// Extrusion of the outline at p1 between the segments p0-p1 and p1-p2, as the shape's own outline has it.
+sf::Vector2f outlineNormal(sf::Vector2f p0, sf::Vector2f p1, sf::Vector2f p2, sf::Vector2f centre) {
+    const auto normal = [](sf::Vector2f a, sf::Vector2f b) {
+        sf::Vector2f n(a.y - b.y, b.x - a.x);
+        const float length = std::sqrt(n.x * n.x + n.y * n.y);
+        if (length != 0.f) {
+            n /= length;
+        }
+        return n;
+    };
+    sf::Vector2f n1 = normal(p0, p1);
+    sf::Vector2f n2 = normal(p1, p2);
+    const sf::Vector2f inward = centre - p1;
+    if (n1.x * inward.x + n1.y * inward.y > 0) {
+        n1 = -n1;
+    }
+    if (n2.x * inward.x + n2.y * inward.y > 0) {
+        n2 = -n2;
+    }
+    const float factor = 1.f + (n1.x * n2.x + n1.y * n2.y);
+    return (n1 + n2) / factor;
+}
+
+// The opaque white texels at (1, 1) of the current text style's font page; none without fonts loaded.
+const sf::Texture* textPage() {
+    const sf::Text& style = TextRenderer::instance().textObject();
+    return style.getFont() ? &style.getFont()->getTexture(style.getCharacterSize()) : nullptr;
+}
+
+// The kept circle's fill and outline with the vertices the shape itself draws. With white (a font page),
+// they sample its white texels in place of no texture: the colours come out the same, and texts drawn
+// between small circles then keep one texture, which spares the software driver a change of its whole
+// fragment state at every switch. Circles that grow with the zoom stay untextured: the driver's threads
+// would sample a texel for each of their many pixels.
+void drawKeptCircle(KIVOWindow& window, sf::CircleShape& circle, sf::Vector2f at, sf::Color outline,
+                    const sf::Texture* white) {
     circle.setPosition(at);
-    circle.setOutlineColor(outline);
-    window.draw(circle);
+    const std::size_t count = circle.getPointCount();
+    std::vector<sf::Vertex> fill(count + 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        fill[i + 1].position = circle.getPoint(i);
+    }
+    fill[count + 1].position = fill[1].position;
+    fill[0].position = fill[1].position;
+    float left = fill[0].position.x, top = fill[0].position.y, right = left, bottom = top;
+    for (const sf::Vertex& v : fill) {
+        left = std::min(left, v.position.x);
+        top = std::min(top, v.position.y);
+        right = std::max(right, v.position.x);
+        bottom = std::max(bottom, v.position.y);
+    }
+    fill[0].position = {left + (right - left) / 2, top + (bottom - top) / 2};
+    for (sf::Vertex& v : fill) {
+        v.color = circle.getFillColor();
+        v.texCoords = {1, 1};
+    }
+    sf::RenderStates states(circle.getTransform());
+    states.texture = white;
+    window.draw(fill.data(), fill.size(), sf::TriangleFan, states);
+    const float thickness = circle.getOutlineThickness();
+    if (thickness == 0) {
+        return;
+    }
+    std::vector<sf::Vertex> rim((count + 1) * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const sf::Vector2f p1 = fill[i + 1].position;
+        const sf::Vector2f n = outlineNormal(i == 0 ? fill[count].position : fill[i].position, p1,
+                                             fill[i + 2].position, fill[0].position);
+        rim[i * 2].position = p1;
+        rim[i * 2 + 1].position = p1 + n * thickness;
+    }
+    rim[count * 2].position = rim[0].position;
+    rim[count * 2 + 1].position = rim[1].position;
+    for (sf::Vertex& v : rim) {
+        v.color = outline;
+        v.texCoords = {1, 1};
+    }
+    window.draw(rim.data(), rim.size(), sf::TriangleStrip, states);
 }
 
 // Whether kept texts were laid out in the text object's current style.
@@ -591,7 +665,7 @@ void TACMAP::drawBullseye(KIVOWindow& window) {
     const sf::Vector2f centre = screenPoint(bullseye);
     for (sf::CircleShape& ring : ringCircles) {
         ring.setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
-        drawKeptCircle(window, ring, centre, colour);
+        drawKeptCircle(window, ring, centre, colour, nullptr);
     }
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0], sf::Color(0, 254, 90));
@@ -640,7 +714,7 @@ void TACMAP::drawLines(KIVOWindow& window) {
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (ends[i]) {
-            drawKeptCircle(window, lineEnd, screenPoint(toMap(points[i].x, points[i].y)), colour);
+            drawKeptCircle(window, lineEnd, screenPoint(toMap(points[i].x, points[i].y)), colour, nullptr);
         }
     }
 }
@@ -667,8 +741,8 @@ void TACMAP::drawPpts(KIVOWindow& window) {
         const sf::Vector2f at = screenPoint({mark.x, mark.y});
         sprites[2].setPosition(at);
         drawPictureShape(window, sprites[2]);
-        drawKeptCircle(window, pptAreas[i], at, sf::Color::Transparent);
-        drawKeptCircle(window, pptOutlines[i], at, sf::Color::Red);
+        drawKeptCircle(window, pptAreas[i], at, sf::Color::Transparent, nullptr);
+        drawKeptCircle(window, pptOutlines[i], at, sf::Color::Red, nullptr);
         pptLabels[i].setPosition(at.x - 34 * axisScale.x, at.y + 10 * axisScale.y);
         TextRenderer::drawKept(window, pptLabels[i]);
     }
@@ -708,12 +782,13 @@ void TACMAP::drawSteerpoints(KIVOWindow& window) {
             steerpointNumbers.push_back(text.keptText(std::to_string(i + 1), true));
         }
     }
+    const sf::Texture* const numberPage = textPage();
     for (std::size_t i = 0; i < steerpoints.size(); ++i) {
         if (!listed(i) || i == current) {
             continue;
         }
         steerpointMarker.setFillColor(actionColour(steerpoints[i].action));
-        drawKeptCircle(window, steerpointMarker, at[i], sf::Color::Black);
+        drawKeptCircle(window, steerpointMarker, at[i], sf::Color::Black, numberPage);
         steerpointNumbers[i].setPosition(at[i]);
         TextRenderer::drawKept(window, steerpointNumbers[i]);
     }
@@ -722,8 +797,8 @@ void TACMAP::drawSteerpoints(KIVOWindow& window) {
     }
     const std::size_t c = *current;
     steerpointMarker.setFillColor(actionColour(steerpoints[c].action));
-    drawKeptCircle(window, steerpointMarker, at[c], sf::Color::Red);
-    drawKeptCircle(window, steerpointDot, at[c], sf::Color::Transparent);
+    drawKeptCircle(window, steerpointMarker, at[c], sf::Color::Red, numberPage);
+    drawKeptCircle(window, steerpointDot, at[c], sf::Color::Transparent, numberPage);
 }
 
 std::optional<std::size_t> TACMAP::currentSlot() const {
