@@ -53,6 +53,40 @@ def pfd_editor(ctx):
                          "               1 OF 4"])
 
 
+@picture("images/mfd.png", MFD_OPENING, MFD_OPENING)
+def mfd_editor(ctx):
+    """436 x 436: an MFD's display as the layout editor shows it, a radar page on dark glass."""
+    size = MFD_OPENING
+    v.glass(ctx, (0, 0, size, size), v.rgb(4, 12, 6), 0)
+    v.colour(ctx, v.DISPLAY_GREEN, 0.8)
+    ctx.set_line_width(2)
+    top, bottom, left, right = 60, size - 60, 60, size - 60
+    ctx.rectangle(left, top, right - left, bottom - top)
+    ctx.stroke()
+    ctx.set_line_width(1.5)
+    for i in range(1, 4):
+        y = top + (bottom - top) * i / 4.0
+        for x in range(int(left), int(right) - 10, 24):
+            ctx.move_to(x, y)
+            ctx.line_to(x + 10, y)
+        x = left + (right - left) * i / 4.0
+        for y in range(int(top), int(bottom) - 10, 24):
+            ctx.move_to(x, y)
+            ctx.line_to(x, y + 10)
+    ctx.stroke()
+    # the ownship's horizon line and a contact
+    ctx.set_line_width(3)
+    ctx.move_to(size / 2.0 - 60, size / 2.0 + 40)
+    ctx.line_to(size / 2.0 + 60, size / 2.0 + 40)
+    ctx.stroke()
+    ctx.rectangle(size / 2.0 + 40, top + 70, 14, 14)
+    ctx.fill()
+    for label, x, y in (("CRM", 40, 22), ("RWS", 118, 22), ("NORM", 200, 22), ("OVRD", 290, 22),
+                        ("CNTL", 376, 22), ("FCR", 200, size - 20), ("SWAP", 118, size - 20),
+                        ("DCLT", 290, size - 20), ("40", 22, top + 30), ("A4", 22, size / 2.0)):
+        v.glow_text(ctx, label, x, y, 18, v.DISPLAY_GREEN, align="center")
+
+
 def _mfd_margin(size, opening):
     return (size - opening) // 2
 
