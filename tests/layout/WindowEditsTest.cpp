@@ -186,6 +186,37 @@ TEST_F(WindowEdits, AMaskedRenameMovesTheGaugesBeforeTheMaskIsBuilt) {
     EXPECT_FALSE(exists("images/cockpit_Wing.png")) << "unmasking deletes the mask";
 }
 
+TEST_F(WindowEdits, AFailedSaveKeepsTheMasksTheFileStillNames) {
+    folder.write("images/cockpit_Left.png", "old");
+    folder.write("images/cockpit_Left.rgn", "old");
+    folder.write("layouts/old.xml", smallLayout);
+    folder.write("images/old_Left.png", "replaced");
+    std::filesystem::remove(folder.file("layouts/cockpit.xml"));
+    std::filesystem::create_directories(folder.file("layouts/cockpit.xml"));
+    WindowForm form = formOf("Left");
+    form.width = "300";
+    form.height = "200";
+    form.x = "10";
+    form.y = "20";
+    for (const bool masked : {true, false}) {
+        form.masked = masked;
+        EXPECT_FALSE(saveWindowEdit("Left", form, sections, recordingBuilder()).ok()) << masked;
+        EXPECT_EQ(folder.read("images/cockpit_Left.png"), "old") << masked;
+        EXPECT_EQ(folder.read("images/cockpit_Left.rgn"), "old") << masked;
+    }
+
+    // an overwrite that cannot be written leaves the replaced layout's masks as they were
+    std::filesystem::remove_all(folder.file("layouts/cockpit.xml"));
+    folder.write("layouts/cockpit.xml", smallLayout);
+    ASSERT_TRUE(layoutDocument.load(folder.file("layouts/cockpit.xml")));
+    std::filesystem::remove(folder.file("layouts/old.xml"));
+    std::filesystem::create_directories(folder.file("layouts/old.xml"));
+    folder.write("images/old_Left.png", "replaced");
+    EXPECT_FALSE(saveLayoutAs("old.xml", true, recordingBuilder()).ok());
+    EXPECT_EQ(folder.read("images/old_Left.png"), "replaced");
+    EXPECT_FALSE(exists("images/old_Left.png.kept"));
+}
+
 TEST_F(WindowEdits, MonitorRelativePositionsAreStoredOnTheDesktop) {
     WindowForm form = formOf("Right");
     form.width = "300";

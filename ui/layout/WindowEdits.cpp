@@ -14,6 +14,7 @@
 #include <set>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using tinyxml2::XMLElement;
 
@@ -27,6 +28,52 @@ const char* const windowNameRule = "A window name cannot hold \"/\", \"\\\", \".
 std::string layoutPath(const std::string& fileName) {
     return programPath("/layouts/" + fileName);
 }
+
+// Mask files set aside while a layout is saved: they come back over whatever was built in their place when
+// the save fails, so a failed save never leaves the file naming masks that are gone; a save that worked
+// discards them.
+class SetAsideMasks {
+public:
+    SetAsideMasks() = default;
+    SetAsideMasks(const SetAsideMasks&) = delete;
+    SetAsideMasks& operator=(const SetAsideMasks&) = delete;
+    ~SetAsideMasks() {
+        for (const auto& [file, aside] : moved) {
+            std::error_code ignored;
+            std::filesystem::rename(aside, file, ignored);
+        }
+    }
+
+    void add(const std::string& layoutFileName, const std::string& windowName) {
+        for (const std::string& name : {maskPictureName(layoutFileName, windowName),
+                                        regionCacheName(layoutFileName, windowName + ".png")}) {
+            if (!isPlainFileName(name)) {
+                continue;
+            }
+            const std::filesystem::path file = programPath("/images/" + name);
+            const std::filesystem::path aside = programPath("/images/" + name + ".kept");
+            std::error_code failed;
+            std::filesystem::rename(file, aside, failed);
+            if (!failed) {
+                moved.emplace_back(file, aside);
+            }
+        }
+    }
+    // Ends with result: the files set aside are removed when it is a success, else put back.
+    FormResult settle(FormResult result) {
+        if (result.ok()) {
+            for (const auto& [file, aside] : moved) {
+                std::error_code ignored;
+                std::filesystem::remove(aside, ignored);
+            }
+            moved.clear();
+        }
+        return result;
+    }
+
+private:
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moved;
+};
 
 // Saves the layout document to the current layout's file; on a failure the document is read back from the
 // file, so that memory and file agree, and the failure is what the caller reports.
@@ -116,14 +163,14 @@ std::set<std::string> windowNamesOfFile(const std::string& path) {
 
 // Builds the masks of every masked window of the document under the current layout's name. Called without
 // the layout's lock, since the mask maker may show a box.
-void buildMasks(const MaskBuilder& buildMask) {
+void buildMasks(const MaskBuilder& buildMask, SetAsideMasks& aside) {
     std::vector<std::pair<XMLElement*, std::string>> masked;
     {
         const auto lock = layoutDocument.lock();
         for (XMLElement* window : windowElements(&layoutDocument)) {
             const WindowEntry entry = readWindowEntry(window);
             if (endsWith(entry.background, ".png") && isSafeWindowName(entry.name)) {
-                deleteMaskFiles(layoutFileName, entry.name);
+                aside.add(layoutFileName, entry.name);
                 masked.emplace_back(window, entry.name);
             }
         }
@@ -215,14 +262,15 @@ FormResult saveWindowEdit(const std::string& oldName, const WindowForm& form,
             setElementText(gaugeWindow, newName);
         }
     }
+    SetAsideMasks aside;
     if (!form.masked) {
         if (isSafeWindowName(oldName)) {
-            deleteMaskFiles(layoutFileName, oldName);
+            aside.add(layoutFileName, oldName);
         }
-        return saveLayoutOrRestore();
+        return aside.settle(saveLayoutOrRestore());
     }
-    deleteMaskFiles(layoutFileName, oldName);
-    deleteMaskFiles(layoutFileName, newName);
+    aside.add(layoutFileName, oldName);
+    aside.add(layoutFileName, newName);
     // the mask maker may show a box, which must not wait while the layout is locked
     lock.unlock();
     const bool built = buildMask(window, newName);
@@ -230,7 +278,7 @@ FormResult saveWindowEdit(const std::string& oldName, const WindowForm& form,
     if (built) {
         setChildText(window, "background", newName + ".png");
     }
-    return saveLayoutOrRestore();
+    return aside.settle(saveLayoutOrRestore());
 }
 
 FormResult deleteWindowEntry(const std::string& name, const std::vector<std::string>& gaugeSections) {
@@ -265,6 +313,7 @@ FormResult saveLayoutAs(const std::string& fileName, bool replacing, const MaskB
                                  "txtFileName");
     }
     std::string previous;
+    SetAsideMasks aside;
     {
         const auto lock = layoutDocument.lock();
         previous = layoutFileName;
@@ -280,13 +329,13 @@ FormResult saveLayoutAs(const std::string& fileName, bool replacing, const MaskB
             }
             for (const std::string& window : windows) {
                 if (isSafeWindowName(window)) {
-                    deleteMaskFiles(fileName, window);
+                    aside.add(fileName, window);
                 }
             }
         }
         layoutFileName = fileName;
     }
-    buildMasks(buildMask);
+    buildMasks(buildMask, aside);
     {
         const auto lock = layoutDocument.lock();
         if (!layoutDocument.save(layoutPath(fileName))) {
@@ -294,6 +343,7 @@ FormResult saveLayoutAs(const std::string& fileName, bool replacing, const MaskB
             return FormResult::error("Could not save the layout file " + layoutPath(fileName) + ".");
         }
     }
+    aside.settle({});
     return finishLayoutChoice(fileName);
 }
 
