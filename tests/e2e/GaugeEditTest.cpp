@@ -33,7 +33,7 @@
 #include <filesystem>
 
 // It brings Xlib, whose macros clash with SFML's names, so it comes last.
-#include "DisplayCheck.h"
+#include "EditorCockpit.h"
 
 namespace {
 
@@ -47,40 +47,10 @@ const char* emptyLayout = R"(<WINDOWS><WINDOW><name>KIVO</name><width>400</width
   <showkey></showkey><hidekey></hidekey><toggle></toggle><background>KIVO.png</background><image></image>
   <antialias>false</antialias></WINDOW></WINDOWS><MISC><version>1.2</version></MISC>)";
 
-class GaugeEdit : public ::testing::Test {
+class GaugeEdit : public EditorCockpit {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(inputDisplay);
-        uiTestApp();
-        for (const char* data : {"gauges", "shaders", "fonts", "images"}) {
-            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data),
-                     fs::copy_options::recursive);
-        }
-        fs::copy_file(std::string(KIVO_PROGRAM_DIR) + "/conf/guigauges.xml",
-                      folder.file("conf/guigauges.xml"));
-        std::string configuration = fileText(KIVO_TEST_FIXTURES "/conf/KIVO64.xml");
-        configuration.replace(configuration.find("e2e.xml"), 7, "edit.xml");
-        folder.write("conf/KIVO64.xml", configuration);
-        folder.write("layouts/edit.xml", emptyLayout);
-        ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
-        ASSERT_NO_FATAL_FAILURE(takeDoubleAsSimulator(simulator, prefix.path()));
+    GaugeEdit() : EditorCockpit("edit.xml", emptyLayout, "", 1) {}
 
-        window = std::make_unique<QWidget>();
-        window->resize(640, 550);
-        uiContext = std::make_shared<KivoUI>(window.get());
-        uiContext->createPanel(window.get(), "MAIN_PANEL", 0, 22, 640, 528);
-        PanelClient::registerClientTab();
-        registerInstruments();
-    }
-    void TearDown() override {
-        client.stop();
-        deleteCurrentPanel();
-        uiContext.reset();
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setFalconFolder(previousFalconFolder);
-        configDocument.clear();
-    }
     static void select(QTabBar* strip, const char* text) {
         ASSERT_NE(strip, nullptr);
         for (int index = 0; index < strip->count(); ++index) {
@@ -96,18 +66,6 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-
-    const bool inputDisplay = useInputTestDisplay();
-    SimulatorAreasLock areasLock;
-    TempProgramFolder folder;
-    TempFolder prefix;
-    ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    SimDoubleProcess simulator{
-        {"--prefix", prefix.path(), "--rate", "60", "--scenario", KIVO_TEST_FIXTURES "/steady.txt"}};
-    MessageRecorder boxes;
-    std::string previousFalconFolder = falconFolder();
-    std::unique_ptr<QWidget> window;
-    KIVO_client& client = KIVO_client::instance();
 };
 
 TEST_F(GaugeEdit, TheClientDrawsTheGaugeWhereTheFormPutIt) {

@@ -40,7 +40,7 @@
 #include <utility>
 
 // It brings Xlib, whose macros clash with SFML's names, so it comes last.
-#include "DisplayCheck.h"
+#include "EditorCockpit.h"
 #include "WindowCloseRequest.h"
 
 namespace {
@@ -204,43 +204,11 @@ std::string attributeOf(const ConfigDocument& document, const char* section, con
     return value ? value : "NULL";
 }
 
-class GaugeOverlay : public ::testing::Test {
+class GaugeOverlay : public EditorCockpit {
 protected:
+    // every box answered no: the close prompt closes without saving again
     explicit GaugeOverlay(std::string layout = altimeterLayout, std::string editorList = altimeterList)
-        : layoutText(std::move(layout)), editorListText(std::move(editorList)) {}
-
-    void SetUp() override {
-        ASSERT_TRUE(inputDisplay);
-        uiTestApp();
-        for (const char* data : {"gauges", "shaders", "fonts", "images"}) {
-            fs::copy(std::string(KIVO_PROGRAM_DIR) + "/" + data, folder.file(data),
-                     fs::copy_options::recursive);
-        }
-        folder.write("conf/guigauges.xml", editorListText);
-        std::string configuration = fileText(KIVO_TEST_FIXTURES "/conf/KIVO64.xml");
-        configuration.replace(configuration.find("e2e.xml"), 7, "overlay.xml");
-        folder.write("conf/KIVO64.xml", configuration);
-        folder.write("layouts/overlay.xml", layoutText);
-        ASSERT_TRUE(configDocument.load(folder.file("conf/KIVO64.xml")));
-        ASSERT_NO_FATAL_FAILURE(takeDoubleAsSimulator(simulator, prefix.path()));
-
-        window = std::make_unique<QWidget>();
-        window->resize(640, 550);
-        uiContext = std::make_shared<KivoUI>(window.get());
-        uiContext->createPanel(window.get(), "MAIN_PANEL", 0, 22, 640, 528);
-        PanelClient::registerClientTab();
-        registerGuiGauges();
-        registerInstruments();
-    }
-    void TearDown() override {
-        client.stop();
-        deleteCurrentPanel();
-        uiContext.reset();
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setFalconFolder(previousFalconFolder);
-        configDocument.clear();
-    }
+        : EditorCockpit("overlay.xml", std::move(layout), std::move(editorList), platform::AnswerNo) {}
 
     // "Edit gauges" for PANEL on the Windows sub-tab. Once the overlay stands at the window's place and
     // shows a gauge's label at drawnAt, the pilot's hand does its steps on it from another thread; the call
@@ -286,21 +254,6 @@ protected:
         hand.menu(spot, 7, 5);
         hand.menu(spot, 7, 6);
     }
-
-    const std::string layoutText;
-    const std::string editorListText;
-    const bool inputDisplay = useInputTestDisplay();
-    SimulatorAreasLock areasLock;
-    TempProgramFolder folder;
-    TempFolder prefix;
-    ScopedEnv registry{"KIVO_REGISTRY", prefix.file("system.reg")};
-    SimDoubleProcess simulator{
-        {"--prefix", prefix.path(), "--rate", "60", "--scenario", KIVO_TEST_FIXTURES "/steady.txt"}};
-    // every box answered no: the close prompt closes without saving again
-    MessageRecorder boxes{platform::AnswerNo};
-    std::string previousFalconFolder = falconFolder();
-    std::unique_ptr<QWidget> window;
-    KIVO_client& client = KIVO_client::instance();
 };
 
 TEST_F(GaugeOverlay, AGaugeDraggedAndSavedInTheOverlayIsDrawnThereByTheClient) {
