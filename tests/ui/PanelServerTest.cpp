@@ -9,6 +9,7 @@
 #include "foundation/ConfigDocument.h"
 #include "foundation/XmlHelpers.h"
 #include "runtime/KIVO_server.h"
+#include "ui/HttpQuery.h"
 #include "ui/KivoUI.h"
 #include "ui/PanelServer.h"
 #include "ui/UIWindow.h"
@@ -56,6 +57,9 @@ protected:
     }
 
     void TearDown() override {
+        // as the program does when its window goes: a query still waiting ends here, while the address
+        // service still holds its connection, not in the application's end after the service has gone
+        abandonHttpQueries();
         deleteCurrentPanel();
         uiContext.reset();
         window.reset();
