@@ -1,5 +1,7 @@
 #include "foundation/Drawing.h"
 
+#include "foundation/DrawQueue.h"
+
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/Vertex.hpp>
@@ -27,35 +29,68 @@ float length(sf::Vector2f d) {
 
 } // namespace
 
+namespace {
+
+// The vertices drawThickLine draws: a line of two, or a strip of four.
+std::size_t thickLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, float width, sf::Color colour) {
+    if (width == 1) {
+        out[0] = sf::Vertex(from, colour);
+        out[1] = sf::Vertex(to, colour);
+        return 2;
+    }
+    lineStrip(out, from, to, width, colour);
+    return 4;
+}
+
+// The vertices drawTexturedLine draws.
+std::size_t texturedLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, float width, sf::Color colour,
+                         const sf::Texture& texture, float scale) {
+    const float u = length(to - from) / scale;
+    if (width == 1) {
+        out[0] = sf::Vertex(from, colour, {0, 3});
+        out[1] = sf::Vertex(to, colour, {u, 3});
+        return 2;
+    }
+    lineStrip(out, from, to, width, colour);
+    const float h = float(texture.getSize().y);
+    out[0].texCoords = {0, h};
+    out[1].texCoords = {0, 0};
+    out[2].texCoords = {u, h};
+    out[3].texCoords = {u, 0};
+    return 4;
+}
+
+sf::PrimitiveType lineType(std::size_t count) {
+    return count == 2 ? sf::Lines : sf::TriangleStrip;
+}
+
+} // namespace
+
 void drawThickLine(sf::RenderTarget& target, sf::Vector2f from, sf::Vector2f to, float width,
                    sf::Color colour) {
-    if (width == 1) {
-        const sf::Vertex line[2] = {sf::Vertex(from, colour), sf::Vertex(to, colour)};
-        target.draw(line, 2, sf::Lines);
-        return;
-    }
-    sf::Vertex strip[4];
-    lineStrip(strip, from, to, width, colour);
-    target.draw(strip, 4, sf::TriangleStrip);
+    sf::Vertex line[4];
+    const std::size_t count = thickLine(line, from, to, width, colour);
+    target.draw(line, count, lineType(count));
+}
+
+void drawThickLine(DrawQueue& queue, sf::Vector2f from, sf::Vector2f to, float width, sf::Color colour) {
+    sf::Vertex line[4];
+    const std::size_t count = thickLine(line, from, to, width, colour);
+    queue.add(line, count, lineType(count));
 }
 
 void drawTexturedLine(sf::RenderTarget& target, sf::Vector2f from, sf::Vector2f to, float width,
                       sf::Color colour, const sf::Texture& texture, float scale) {
-    const float u = length(to - from) / scale;
-    const sf::RenderStates states(&texture);
-    if (width == 1) {
-        const sf::Vertex line[2] = {sf::Vertex(from, colour, {0, 3}), sf::Vertex(to, colour, {u, 3})};
-        target.draw(line, 2, sf::Lines, states);
-        return;
-    }
-    sf::Vertex strip[4];
-    lineStrip(strip, from, to, width, colour);
-    const float h = float(texture.getSize().y);
-    strip[0].texCoords = {0, h};
-    strip[1].texCoords = {0, 0};
-    strip[2].texCoords = {u, h};
-    strip[3].texCoords = {u, 0};
-    target.draw(strip, 4, sf::TriangleStrip, states);
+    sf::Vertex line[4];
+    const std::size_t count = texturedLine(line, from, to, width, colour, texture, scale);
+    target.draw(line, count, lineType(count), sf::RenderStates(&texture));
+}
+
+void drawTexturedLine(DrawQueue& queue, sf::Vector2f from, sf::Vector2f to, float width, sf::Color colour,
+                      const sf::Texture& texture, float scale) {
+    sf::Vertex line[4];
+    const std::size_t count = texturedLine(line, from, to, width, colour, texture, scale);
+    queue.add(line, count, lineType(count), sf::RenderStates(&texture));
 }
 
 void drawFilledCircle(sf::RenderTarget& target, sf::Vector2f centre, float radius, sf::Color fill,
@@ -110,11 +145,28 @@ void drawTriangle(sf::RenderTarget& target, sf::Vector2f position, float rotatio
     target.draw(triangle);
 }
 
-void drawFilledRect(sf::RenderTarget& target, sf::Vector2f position, sf::Vector2f size, sf::Color colour) {
+namespace {
+
+void filledRect(sf::Vertex (&strip)[4], sf::Vector2f position, sf::Vector2f size, sf::Color colour) {
     const float x = position.x, y = position.y, w = size.x, h = size.y;
-    const sf::Vertex strip[4] = {sf::Vertex({x, y + h}, colour), sf::Vertex({x, y}, colour),
-                                 sf::Vertex({x + w, y + h}, colour), sf::Vertex({x + w, y}, colour)};
+    strip[0] = sf::Vertex({x, y + h}, colour);
+    strip[1] = sf::Vertex({x, y}, colour);
+    strip[2] = sf::Vertex({x + w, y + h}, colour);
+    strip[3] = sf::Vertex({x + w, y}, colour);
+}
+
+} // namespace
+
+void drawFilledRect(sf::RenderTarget& target, sf::Vector2f position, sf::Vector2f size, sf::Color colour) {
+    sf::Vertex strip[4];
+    filledRect(strip, position, size, colour);
     target.draw(strip, 4, sf::TriangleStrip);
+}
+
+void drawFilledRect(DrawQueue& queue, sf::Vector2f position, sf::Vector2f size, sf::Color colour) {
+    sf::Vertex strip[4];
+    filledRect(strip, position, size, colour);
+    queue.add(strip, 4, sf::TriangleStrip);
 }
 
 void drawRectOutline(sf::RenderTarget& target, sf::Vector2f position, sf::Vector2f size, sf::Color colour) {
@@ -140,10 +192,23 @@ sf::Vector2f rotatePoint(sf::Vector2f offset, sf::Vector2f centre, float angle) 
     return transform.transformPoint(offset);
 }
 
-void drawPictureShape(sf::RenderTarget& target, const sf::Shape& shape) {
+namespace {
+
+bool holdsPixels(const sf::Shape& shape) {
     const sf::Texture* picture = shape.getTexture();
-    if (picture && (picture->getSize().x == 0 || picture->getSize().y == 0)) {
-        return;
+    return !picture || (picture->getSize().x != 0 && picture->getSize().y != 0);
+}
+
+} // namespace
+
+void drawPictureShape(sf::RenderTarget& target, const sf::Shape& shape) {
+    if (holdsPixels(shape)) {
+        target.draw(shape);
     }
-    target.draw(shape);
+}
+
+void drawPictureShape(DrawQueue& queue, const sf::Shape& shape) {
+    if (holdsPixels(shape)) {
+        queue.add(shape);
+    }
 }

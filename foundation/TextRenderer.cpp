@@ -1,5 +1,7 @@
 #include "foundation/TextRenderer.h"
 
+#include "foundation/DrawQueue.h"
+
 #include "foundation/Drawing.h"
 #include "foundation/Globals.h"
 #include "foundation/Log.h"
@@ -142,12 +144,23 @@ void TextRenderer::setColor(sf::Color colour) {
     local().text.setFillColor(colour);
 }
 
-void TextRenderer::drawAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f position) {
-    sf::Text& t = local().text;
+namespace {
+
+sf::Text& placedAt(sf::Text& t, const std::string& text, sf::Vector2f position) {
     t.setString(windows1252String(text));
     t.setOrigin(0, 0);
     t.setPosition(position);
-    drawText(target, t);
+    return t;
+}
+
+} // namespace
+
+void TextRenderer::drawAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f position) {
+    drawText(target, placedAt(local().text, text, position));
+}
+
+void TextRenderer::drawAt(DrawQueue& queue, const std::string& text, sf::Vector2f position) {
+    queue.add(placedAt(local().text, text, position));
 }
 
 void TextRenderer::drawOutlinedAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f position,

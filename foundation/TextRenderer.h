@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class DrawQueue;
+
 // The four gauge fonts (0 F16_PFont, 1 DroidSansMono, 2 lucon, 3 digital) and the text object every gauge
 // text is drawn through. The style (font, size, colour) set by setStyle holds until the next change; the
 // helpers that outline or rotate put that back afterwards. Each drawing thread (frame thread, UI thread)
@@ -31,6 +33,7 @@ public:
 
     // Text with its top-left origin at position.
     void drawAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f position);
+    void drawAt(DrawQueue& queue, const std::string& text, sf::Vector2f position);
     // drawAt with an outline, which is removed again afterwards.
     void drawOutlinedAt(sf::RenderTarget& target, const std::string& text, sf::Vector2f position,
                         sf::Color outline, float thickness);

@@ -461,12 +461,12 @@ void CenterPedestal60::pressOsb(int index) {
     }
 }
 
-void CenterPedestal60::drawLabel(KIVOWindow& target, sf::RectangleShape& label, std::size_t region,
-                                 sf::IntRect cell, bool blackOutline) const {
+void CenterPedestal60::drawLabel(DrawQueue& queue, sf::RectangleShape& label, std::size_t region, sf::IntRect cell,
+                                 bool blackOutline) const {
     label.setTextureRect(cell);
     label.setOutlineColor(blackOutline ? sf::Color::Black : labelGrey);
     label.setPosition(labelAnchors[region]);
-    target.draw(label);
+    queue.add(label);
 }
 
 bool CenterPedestal60::osbPressed(std::size_t region) {
@@ -474,6 +474,12 @@ bool CenterPedestal60::osbPressed(std::size_t region) {
 }
 
 void CenterPedestal60::drawOsbMenu(KIVOWindow& target) {
+    labels.begin(target);
+    drawOsbLabels(labels);
+    labels.flush();
+}
+
+void CenterPedestal60::drawOsbLabels(DrawQueue& queue) {
     if (!powered || buttons.size() < regionCount) {
         return;
     }
@@ -482,7 +488,7 @@ void CenterPedestal60::drawOsbMenu(KIVOWindow& target) {
     label.setOutlineThickness(1);
     const auto pageLabel = [&](int shown, std::size_t region) {
         const int cellLeft = shown == 0 ? 64 : shown == 1 ? 0 : shown * 64;
-        drawLabel(target, label, region, {cellLeft, page == shown ? 24 : 0, 64, 24}, page == shown);
+        drawLabel(queue, label, region, {cellLeft, page == shown ? 24 : 0, 64, 24}, page == shown);
     };
 
     pageLabel(1, 16);
@@ -501,89 +507,89 @@ void CenterPedestal60::drawOsbMenu(KIVOWindow& target) {
 
     if (page == 0) {
         label.setSize(vLabelSize);
-        drawLabel(target, label, 23, sideCell(264, repeatLeftMfd), false);
+        drawLabel(queue, label, 23, sideCell(264, repeatLeftMfd), false);
         if (osbPressed(23)) {
             repeatLeftMfd = !repeatLeftMfd;
         }
-        drawLabel(target, label, 10, sideCell(288, altitudeFromPosition), false);
+        drawLabel(queue, label, 10, sideCell(288, altitudeFromPosition), false);
         if (osbPressed(10)) {
             altitudeFromPosition = !altitudeFromPosition;
         }
-        drawLabel(target, label, 11, sideCell(240, !day), false);
+        drawLabel(queue, label, 11, sideCell(240, !day), false);
         if (osbPressed(11)) {
             pressOsb(11);
         }
-        drawHsiModeLabel(target, label);
+        drawHsiModeLabel(queue, label);
     } else if (page == flightPage) {
-        drawLabel(target, label, 2, {320, caged ? 0 : 24, 64, 24}, false);
+        drawLabel(queue, label, 2, {320, caged ? 0 : 24, 64, 24}, false);
         if (osbPressed(2)) {
             caged = !caged;
         }
         label.setSize(vLabelSize);
-        drawLabel(target, label, 11, sideCell(240, !day), false);
+        drawLabel(queue, label, 11, sideCell(240, !day), false);
         if (osbPressed(11)) {
             day = !day;
         }
-        drawHsiModeLabel(target, label);
+        drawHsiModeLabel(queue, label);
     } else if (page == mapPage && tacmap) {
         label.setSize(vLabelSize);
-        drawMapLabels(target, label);
+        drawMapLabels(queue, label);
     }
 }
 
-void CenterPedestal60::drawHsiModeLabel(KIVOWindow& target, sf::RectangleShape& label) {
-    drawLabel(target, label, 19, sideCell(312, true), false);
+void CenterPedestal60::drawHsiModeLabel(DrawQueue& queue, sf::RectangleShape& label) {
+    drawLabel(queue, label, 19, sideCell(312, true), false);
     // held, it steps the HSI mode again at the regions' repeat pace
     buttons[19].sendCommandOnClick(window, 0, "SimStepHSIMode");
 }
 
-void CenterPedestal60::drawMapLabels(KIVOWindow& target, sf::RectangleShape& label) {
-    drawLabel(target, label, 25, sideCell(0, true), false);
+void CenterPedestal60::drawMapLabels(DrawQueue& queue, sf::RectangleShape& label) {
+    drawLabel(queue, label, 25, sideCell(0, true), false);
     if (osbPressed(25)) {
         tacmap->zoomOut();
     }
-    drawLabel(target, label, 24, sideCell(24, true), false);
+    drawLabel(queue, label, 24, sideCell(24, true), false);
     if (osbPressed(24)) {
         tacmap->zoomIn();
     }
     const sf::Vector2f rangeBox(24 * scaleX, 37 * scaleY);
-    drawFilledRect(target, labelAnchors[24] - sf::Vector2f(0, rangeBox.y), rangeBox, sf::Color::Black);
+    drawFilledRect(queue, labelAnchors[24] - sf::Vector2f(0, rangeBox.y), rangeBox, sf::Color::Black);
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(0, 16 * uniformScale, labelGrey);
-    text.drawAt(target, std::to_string(tacmap->rangeForZoom()),
+    text.drawAt(queue, std::to_string(tacmap->rangeForZoom()),
                 labelAnchors[24] + sf::Vector2f(0, -20 * scaleY));
 
-    drawLabel(target, label, 21, sideCell(72, tacmap->mapNorthUp), false);
+    drawLabel(queue, label, 21, sideCell(72, tacmap->mapNorthUp), false);
     if (osbPressed(21)) {
         tacmap->toggleOption(2);
     }
     if (tacmap->mapShow) {
-        drawLabel(target, label, 20, sideCell(96, tacmap->mapColour), false);
+        drawLabel(queue, label, 20, sideCell(96, tacmap->mapColour), false);
         if (osbPressed(20)) {
             showLoading = true;
             tacmap->toggleOption(4);
         }
     }
-    drawLabel(target, label, 7, sideCell(144, !tacmap->mapShowBE), tacmap->mapShowBE);
+    drawLabel(queue, label, 7, sideCell(144, !tacmap->mapShowBE), tacmap->mapShowBE);
     if (osbPressed(7)) {
         tacmap->toggleOption(1);
     }
-    drawLabel(target, label, 8, sideCell(168, !tacmap->mapShowPPT), tacmap->mapShowPPT);
+    drawLabel(queue, label, 8, sideCell(168, !tacmap->mapShowPPT), tacmap->mapShowPPT);
     if (osbPressed(8)) {
         tacmap->toggleOption(0);
     }
     if (tacmap->navOverlay) {
-        drawLabel(target, label, 9, sideCell(192, tacmap->navSource == 0), false);
+        drawLabel(queue, label, 9, sideCell(192, tacmap->navSource == 0), false);
         if (osbPressed(9)) {
             pressOsb(9);
         }
-        drawLabel(target, label, 10, sideCell(216, tacmap->navSource == 1), false);
+        drawLabel(queue, label, 10, sideCell(216, tacmap->navSource == 1), false);
         if (osbPressed(10)) {
             pressOsb(10);
         }
     }
     if (tacmap->mapShow && !tacmap->mapColour) {
-        drawLabel(target, label, 11, sideCell(240, !day), false);
+        drawLabel(queue, label, 11, sideCell(240, !day), false);
         if (osbPressed(11)) {
             pressOsb(11);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DrawQueue.h"
 #include "pedestal/PedestalPage.h"
 #include "runtime/Gauge.h"
 
@@ -107,9 +108,11 @@ public:
 private:
     // The labels of the current page and the actions of the OSBs pressed in this frame.
     void drawOsbMenu(KIVOWindow& target);
-    void drawHsiModeLabel(KIVOWindow& target, sf::RectangleShape& label);
-    void drawMapLabels(KIVOWindow& target, sf::RectangleShape& label);
-    void drawLabel(KIVOWindow& target, sf::RectangleShape& label, std::size_t region, sf::IntRect cell,
+    // drawOsbMenu's labels, issued with few changes of texture
+    void drawOsbLabels(DrawQueue& queue);
+    void drawHsiModeLabel(DrawQueue& queue, sf::RectangleShape& label);
+    void drawMapLabels(DrawQueue& queue, sf::RectangleShape& label);
+    void drawLabel(DrawQueue& queue, sf::RectangleShape& label, std::size_t region, sf::IntRect cell,
                    bool blackOutline) const;
     bool osbPressed(std::size_t region);
     void buildPage();
@@ -118,6 +121,8 @@ private:
 
     sf::Vector2f halfSize;
     sf::Sprite bezelSprite;
+    // the OSB labels of a frame
+    DrawQueue labels;
     bool millibars = false;
     std::int8_t page = 1;
     std::int8_t savedPage = 1;

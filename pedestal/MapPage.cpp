@@ -76,18 +76,19 @@ void MapPage::draw(CenterPedestal60& display, KIVOWindow& target) {
     if (map->navOverlay) {
         return;
     }
-    target.draw(leftBox);
+    readouts.begin(target);
+    readouts.add(leftBox);
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, textSize, sf::Color::White);
     const std::array<std::string, 2> ownship = ownshipTexts(flightData.kias, flightData.baroAltitude);
-    text.drawAt(target, ownship[0], anchors[0]);
-    text.drawAt(target, ownship[1], anchors[1]);
-    if (flightData.currentSteerpoint < 0) {
-        return;
+    text.drawAt(readouts, ownship[0], anchors[0]);
+    text.drawAt(readouts, ownship[1], anchors[1]);
+    if (flightData.currentSteerpoint >= 0) {
+        readouts.add(rightBox);
+        const std::array<std::string, 7> lines = steerpointTexts(flightData.currentSteerpoint);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text.drawAt(readouts, lines[i], anchors[2 + i]);
+        }
     }
-    target.draw(rightBox);
-    const std::array<std::string, 7> lines = steerpointTexts(flightData.currentSteerpoint);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text.drawAt(target, lines[i], anchors[2 + i]);
-    }
+    readouts.flush();
 }

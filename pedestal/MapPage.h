@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DrawQueue.h"
 #include "pedestal/PedestalPage.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -35,4 +36,6 @@ private:
     std::array<sf::Vector2f, 9> anchors{};
     sf::RectangleShape leftBox;
     sf::RectangleShape rightBox;
+    // the boxes and their texts of a frame, issued with the texts' font page
+    DrawQueue readouts;
 };

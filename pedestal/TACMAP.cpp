@@ -106,84 +106,11 @@ sf::CircleShape keptCircle(float radius, sf::Color fill, float outlineThickness)
     return circle;
 }
 
-// Extrusion of the outline at p1 between the segments p0-p1 and p1-p2, as the shape's own outline has it.
-sf::Vector2f outlineNormal(sf::Vector2f p0, sf::Vector2f p1, sf::Vector2f p2, sf::Vector2f centre) {
-    const auto normal = [](sf::Vector2f a, sf::Vector2f b) {
-        sf::Vector2f n(a.y - b.y, b.x - a.x);
-        const float length = std::sqrt(n.x * n.x + n.y * n.y);
-        if (length != 0.f) {
-            n /= length;
-        }
-        return n;
-    };
-    sf::Vector2f n1 = normal(p0, p1);
-    sf::Vector2f n2 = normal(p1, p2);
-    const sf::Vector2f inward = centre - p1;
-    if (n1.x * inward.x + n1.y * inward.y > 0) {
-        n1 = -n1;
-    }
-    if (n2.x * inward.x + n2.y * inward.y > 0) {
-        n2 = -n2;
-    }
-    const float factor = 1.f + (n1.x * n2.x + n1.y * n2.y);
-    return (n1 + n2) / factor;
-}
-
-// The opaque white texels at (1, 1) of the current text style's font page; none without fonts loaded.
-const sf::Texture* textPage() {
-    const sf::Text& style = TextRenderer::instance().textObject();
-    return style.getFont() ? &style.getFont()->getTexture(style.getCharacterSize()) : nullptr;
-}
-
-// The kept circle's fill and outline with the vertices the shape itself draws. With white (a font page),
-// they sample its white texels in place of no texture: the colours come out the same, and texts drawn
-// between small circles then keep one texture, which spares the software driver a change of its whole
-// fragment state at every switch. Circles that grow with the zoom stay untextured: the driver's threads
-// would sample a texel for each of their many pixels.
-void drawKeptCircle(KIVOWindow& window, sf::CircleShape& circle, sf::Vector2f at, sf::Color outline,
-                    const sf::Texture* white) {
+// The kept circle at, its outline in outline.
+void addKeptCircle(DrawQueue& queue, sf::CircleShape& circle, sf::Vector2f at, sf::Color outline) {
     circle.setPosition(at);
-    const std::size_t count = circle.getPointCount();
-    std::vector<sf::Vertex> fill(count + 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        fill[i + 1].position = circle.getPoint(i);
-    }
-    fill[count + 1].position = fill[1].position;
-    fill[0].position = fill[1].position;
-    float left = fill[0].position.x, top = fill[0].position.y, right = left, bottom = top;
-    for (const sf::Vertex& v : fill) {
-        left = std::min(left, v.position.x);
-        top = std::min(top, v.position.y);
-        right = std::max(right, v.position.x);
-        bottom = std::max(bottom, v.position.y);
-    }
-    fill[0].position = {left + (right - left) / 2, top + (bottom - top) / 2};
-    for (sf::Vertex& v : fill) {
-        v.color = circle.getFillColor();
-        v.texCoords = {1, 1};
-    }
-    sf::RenderStates states(circle.getTransform());
-    states.texture = white;
-    window.draw(fill.data(), fill.size(), sf::TriangleFan, states);
-    const float thickness = circle.getOutlineThickness();
-    if (thickness == 0) {
-        return;
-    }
-    std::vector<sf::Vertex> rim((count + 1) * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        const sf::Vector2f p1 = fill[i + 1].position;
-        const sf::Vector2f n = outlineNormal(i == 0 ? fill[count].position : fill[i].position, p1,
-                                             fill[i + 2].position, fill[0].position);
-        rim[i * 2].position = p1;
-        rim[i * 2 + 1].position = p1 + n * thickness;
-    }
-    rim[count * 2].position = rim[0].position;
-    rim[count * 2 + 1].position = rim[1].position;
-    for (sf::Vertex& v : rim) {
-        v.color = outline;
-        v.texCoords = {1, 1};
-    }
-    window.draw(rim.data(), rim.size(), sf::TriangleStrip, states);
+    circle.setOutlineColor(outline);
+    queue.add(circle);
 }
 
 // Whether kept texts were laid out in the text object's current style.
@@ -595,19 +522,21 @@ void TACMAP::draw(KIVOWindow& window) {
             placePptMarks();
         }
         keepZoomedCircles();
+        symbols.begin(window);
         if (placed && mapShowBE) {
-            drawBullseye(window);
+            drawBullseye(symbols);
         }
         if (placed && mapShowLines) {
-            drawLines(window);
+            drawLines(symbols);
         }
         if (placed && mapShowPPT) {
-            drawPpts(window);
+            drawPpts(symbols);
         }
         if (placed && mapShowStpt) {
-            drawSteerpoints(window);
+            drawSteerpoints(symbols);
         }
         if (navOverlay) {
+            symbols.flush();
             drawNavOverlay(window, placed ? currentSteerpointPoint() : std::nullopt);
         } else {
             const sf::Vector2f centre = position + size / 2.0f;
@@ -615,8 +544,9 @@ void TACMAP::draw(KIVOWindow& window) {
             sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
             sprites[1].setPosition(centre);
             sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
-            drawPictureShape(window, sprites[0]);
-            drawPictureShape(window, sprites[1]);
+            drawPictureShape(symbols, sprites[0]);
+            drawPictureShape(symbols, sprites[1]);
+            symbols.flush();
         }
     }
     drawAttitude(window);
@@ -653,19 +583,19 @@ void TACMAP::keepZoomedCircles() {
     }
 }
 
-void TACMAP::drawBullseye(KIVOWindow& window) {
+void TACMAP::drawBullseye(DrawQueue& queue) {
     const sf::Color colour = lineColour();
     const sf::Vector2i grid = KIVO_client::instance().getBullseye();
     const sf::Vector2f bullseye = bullseyeToMap(static_cast<float>(grid.x), static_cast<float>(grid.y));
     for (int degrees = 0; degrees < 180; degrees += 30) {
         const float a = static_cast<float>(degrees) * degreesToRadians;
         const sf::Vector2f spoke(spokeLength * std::sin(a), spokeLength * std::cos(a));
-        drawThickLine(window, screenPoint(bullseye + spoke), screenPoint(bullseye - spoke), 1, colour);
+        drawThickLine(queue, screenPoint(bullseye + spoke), screenPoint(bullseye - spoke), 1, colour);
     }
     const sf::Vector2f centre = screenPoint(bullseye);
     for (sf::CircleShape& ring : ringCircles) {
         ring.setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
-        drawKeptCircle(window, ring, centre, colour, nullptr);
+        addKeptCircle(queue, ring, centre, colour);
     }
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0], sf::Color(0, 254, 90));
@@ -691,13 +621,13 @@ void TACMAP::drawBullseye(KIVOWindow& window) {
             if (reach.contains(at)) {
                 sf::Text& label = ringLabels[d * ringRadii.size() + k];
                 label.setPosition(at);
-                TextRenderer::drawKept(window, label);
+                queue.add(label);
             }
         }
     }
 }
 
-void TACMAP::drawLines(KIVOWindow& window) {
+void TACMAP::drawLines(DrawQueue& queue) {
     const sf::Color colour = lineColour();
     const auto& points = KIVO_client::instance().dtc.linePoints;
     const auto isSet = [](const DtcLinePoint& p) { return p.x != 0 || p.y != 0; };
@@ -705,7 +635,7 @@ void TACMAP::drawLines(KIVOWindow& window) {
     for (std::size_t first = 0; first + pointsPerLine <= points.size(); first += pointsPerLine) {
         for (std::size_t j = first + 1; j < first + pointsPerLine; ++j) {
             if (isSet(points[j - 1]) && isSet(points[j])) {
-                drawThickLine(window, screenPoint(toMap(points[j - 1].x, points[j - 1].y)),
+                drawThickLine(queue, screenPoint(toMap(points[j - 1].x, points[j - 1].y)),
                               screenPoint(toMap(points[j].x, points[j].y)), 1, colour);
                 ends[j - 1] = true;
                 ends[j] = true;
@@ -714,12 +644,12 @@ void TACMAP::drawLines(KIVOWindow& window) {
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (ends[i]) {
-            drawKeptCircle(window, lineEnd, screenPoint(toMap(points[i].x, points[i].y)), colour, nullptr);
+            addKeptCircle(queue, lineEnd, screenPoint(toMap(points[i].x, points[i].y)), colour);
         }
     }
 }
 
-void TACMAP::drawPpts(KIVOWindow& window) {
+void TACMAP::drawPpts(DrawQueue& queue) {
     TextRenderer& text = TextRenderer::instance();
     text.setStyle(1, fontSizes[0],
                   mapColour ? sf::Color::Cyan : (mapInvert ? sf::Color(128, 128, 128) : sf::Color::Black));
@@ -740,15 +670,15 @@ void TACMAP::drawPpts(KIVOWindow& window) {
         const PptMark& mark = pptMarks[i];
         const sf::Vector2f at = screenPoint({mark.x, mark.y});
         sprites[2].setPosition(at);
-        drawPictureShape(window, sprites[2]);
-        drawKeptCircle(window, pptAreas[i], at, sf::Color::Transparent, nullptr);
-        drawKeptCircle(window, pptOutlines[i], at, sf::Color::Red, nullptr);
+        drawPictureShape(queue, sprites[2]);
+        addKeptCircle(queue, pptAreas[i], at, sf::Color::Transparent);
+        addKeptCircle(queue, pptOutlines[i], at, sf::Color::Red);
         pptLabels[i].setPosition(at.x - 34 * axisScale.x, at.y + 10 * axisScale.y);
-        TextRenderer::drawKept(window, pptLabels[i]);
+        queue.add(pptLabels[i]);
     }
 }
 
-void TACMAP::drawSteerpoints(KIVOWindow& window) {
+void TACMAP::drawSteerpoints(DrawQueue& queue) {
     const auto& steerpoints = KIVO_client::instance().dtc.steerpoints;
     const auto listed = [&](std::size_t i) { return steerpoints[i].index != -1; };
     std::array<sf::Vector2f, std::tuple_size_v<std::decay_t<decltype(steerpoints)>>> at{};
@@ -768,7 +698,7 @@ void TACMAP::drawSteerpoints(KIVOWindow& window) {
             ++landings;
         }
         if (previous && landings < 2) {
-            drawTexturedLine(window, at[*previous], at[i], 2, routeColour, dashed, 0.5f);
+            drawTexturedLine(queue, at[*previous], at[i], 2, routeColour, dashed, 0.5f);
         }
         previous = i;
     }
@@ -782,23 +712,22 @@ void TACMAP::drawSteerpoints(KIVOWindow& window) {
             steerpointNumbers.push_back(text.keptText(std::to_string(i + 1), true));
         }
     }
-    const sf::Texture* const numberPage = textPage();
     for (std::size_t i = 0; i < steerpoints.size(); ++i) {
         if (!listed(i) || i == current) {
             continue;
         }
         steerpointMarker.setFillColor(actionColour(steerpoints[i].action));
-        drawKeptCircle(window, steerpointMarker, at[i], sf::Color::Black, numberPage);
+        addKeptCircle(queue, steerpointMarker, at[i], sf::Color::Black);
         steerpointNumbers[i].setPosition(at[i]);
-        TextRenderer::drawKept(window, steerpointNumbers[i]);
+        queue.add(steerpointNumbers[i]);
     }
     if (!current) {
         return;
     }
     const std::size_t c = *current;
     steerpointMarker.setFillColor(actionColour(steerpoints[c].action));
-    drawKeptCircle(window, steerpointMarker, at[c], sf::Color::Red, numberPage);
-    drawKeptCircle(window, steerpointDot, at[c], sf::Color::Transparent, numberPage);
+    addKeptCircle(queue, steerpointMarker, at[c], sf::Color::Red);
+    addKeptCircle(queue, steerpointDot, at[c], sf::Color::Transparent);
 }
 
 std::optional<std::size_t> TACMAP::currentSlot() const {

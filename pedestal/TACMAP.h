@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/DrawQueue.h"
 #include "runtime/KIVOWindow.h"
 
 #include <SFML/Graphics/CircleShape.hpp>
@@ -144,10 +145,10 @@ public:
 private:
     void setViewport(float width, float height);
     sf::Color lineColour() const;
-    void drawBullseye(KIVOWindow& window);
-    void drawLines(KIVOWindow& window);
-    void drawPpts(KIVOWindow& window);
-    void drawSteerpoints(KIVOWindow& window);
+    void drawBullseye(DrawQueue& queue);
+    void drawLines(DrawQueue& queue);
+    void drawPpts(DrawQueue& queue);
+    void drawSteerpoints(DrawQueue& queue);
     // The current steerpoint's slot when it is one of the cartridge's listed slots.
     std::optional<std::size_t> currentSlot() const;
     // Its screen point in this frame's view.
@@ -233,6 +234,8 @@ private:
     std::vector<sf::Text> pptLabels;
     std::vector<std::string> pptLabelWords;
     std::vector<sf::Text> steerpointNumbers;
+    // the symbols of a frame, issued in few runs of one texture
+    DrawQueue symbols;
 };
 
 // Where the line through a and b crosses the circle about centre of radius, for a point within the circle:
