@@ -122,14 +122,18 @@ void DrawQueue::add(const sf::Vertex* vertices, std::size_t count, sf::Primitive
     }
 }
 
-void DrawQueue::add(const sf::Shape& shape) {
+void DrawQueue::keep(const sf::Shape& shape, KeptShape& kept) {
     // the fill and outline vertices the shape itself makes (sf::Shape::update), so that each draw is the
     // shape's own
+    std::vector<sf::Vertex>& fill = kept.fill;
+    std::vector<sf::Vertex>& outline = kept.outline;
     const std::size_t count = shape.getPointCount();
-    if (!target || count < 3) {
+    kept.texture = shape.getTexture();
+    if (count < 3) {
+        fill.clear();
+        outline.clear();
         return;
     }
-    std::vector<sf::Vertex>& fill = shapeFill;
     fill.assign(count + 2, sf::Vertex());
     for (std::size_t i = 0; i < count; ++i) {
         fill[i + 1].position = shape.getPoint(i);
@@ -145,15 +149,12 @@ void DrawQueue::add(const sf::Shape& shape) {
         v.texCoords = {rect.left + rect.width * xratio, rect.top + rect.height * yratio};
         v.color = shape.getFillColor();
     }
-    sf::RenderStates states(shape.getTransform());
-    states.texture = shape.getTexture();
-    add(fill.data(), fill.size(), sf::TriangleFan, states);
 
     const float thickness = shape.getOutlineThickness();
     if (thickness == 0.f) {
+        outline.clear();
         return;
     }
-    std::vector<sf::Vertex>& outline = shapeOutline;
     outline.assign((count + 1) * 2, sf::Vertex());
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t index = i + 1;
@@ -179,8 +180,35 @@ void DrawQueue::add(const sf::Shape& shape) {
     for (sf::Vertex& v : outline) {
         v.color = shape.getOutlineColor();
     }
+}
+
+void DrawQueue::add(const sf::Shape& shape) {
+    keep(shape, scratch);
+    add(scratch, shape.getTransform(), shape.getFillColor(), shape.getOutlineColor());
+}
+
+void DrawQueue::add(const KeptShape& shape, const sf::Transform& transform, sf::Color fill, sf::Color outline) {
+    sf::RenderStates states(transform);
+    states.texture = shape.texture;
+    addColoured(shape.fill, states, sf::TriangleFan, fill);
     states.texture = nullptr;
-    add(outline.data(), outline.size(), sf::TriangleStrip, states);
+    addColoured(shape.outline, states, sf::TriangleStrip, outline);
+}
+
+void DrawQueue::addColoured(const std::vector<sf::Vertex>& vertices, const sf::RenderStates& states,
+                            sf::PrimitiveType type, sf::Color colour) {
+    // a transparent part paints nothing under the alpha blending shapes are drawn with
+    if (!target || vertices.empty() || (colour.a == 0 && states.blendMode == sf::BlendAlpha && !states.shader)) {
+        return;
+    }
+    if (record({Kind::vertices, pool.size(), vertices.size(), type, states, currentView(), {}},
+               pointBounds(vertices.data(), vertices.size()))) {
+        const std::size_t first = pool.size();
+        pool.insert(pool.end(), vertices.begin(), vertices.end());
+        for (std::size_t i = first; i < pool.size(); ++i) {
+            pool[i].color = colour;
+        }
+    }
 }
 
 void DrawQueue::add(const sf::Text& text) {

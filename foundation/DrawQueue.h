@@ -25,6 +25,15 @@
 // are left out.
 class DrawQueue {
 public:
+    // A shape's fill and outline vertices about its origin, made once and placed by each add.
+    struct KeptShape {
+        std::vector<sf::Vertex> fill;
+        std::vector<sf::Vertex> outline;
+        const sf::Texture* texture = nullptr;
+    };
+    // The vertices shape draws itself with, in its local coordinates.
+    static void keep(const sf::Shape& shape, KeptShape& kept);
+
     // Forgets what was recorded and records for target, in the views target has at each add.
     void begin(sf::RenderTarget& target);
     // Vertices as target.draw(vertices, count, type, states) draws them.
@@ -32,6 +41,8 @@ public:
              const sf::RenderStates& states = sf::RenderStates::Default);
     // A shape as it draws itself: its fill, then its outline.
     void add(const sf::Shape& shape);
+    // A kept shape placed by transform, its fill and its outline in these colours.
+    void add(const KeptShape& shape, const sf::Transform& transform, sf::Color fill, sf::Color outline);
     // A text as it draws itself (copied; a text without a loaded font draws nothing).
     void add(const sf::Text& text);
     // Draws what was recorded and forgets it; the target keeps the view it had before.
@@ -68,6 +79,8 @@ private:
     // Records a draw touching at most local (in its states' and view's coordinates); false when nothing of
     // it lies inside the viewport, so that it is left out.
     bool record(Item item, const sf::FloatRect& local);
+    void addColoured(const std::vector<sf::Vertex>& vertices, const sf::RenderStates& states,
+                     sf::PrimitiveType type, sf::Color colour);
     std::size_t currentView();
     // Whether the item may be issued in the batch.
     bool fits(const Batch& batch, const Item& item) const;
@@ -83,8 +96,7 @@ private:
     std::vector<const sf::Texture*> pages;
     std::vector<Batch> batches;
     // a shape's vertices while they are made
-    std::vector<sf::Vertex> shapeFill;
-    std::vector<sf::Vertex> shapeOutline;
+    KeptShape scratch;
     std::size_t runs = 0;
     std::size_t draws = 0;
 };

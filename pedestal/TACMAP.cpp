@@ -98,19 +98,22 @@ sf::RectangleShape centredSprite(float side, const char* key, std::optional<sf::
 }
 
 // A 30-point circle of radius centred on its origin, as the drawing helpers make theirs.
-sf::CircleShape keptCircle(float radius, sf::Color fill, float outlineThickness) {
+KeptCircle keptCircle(float radius, sf::Color fill, float outlineThickness) {
     sf::CircleShape circle(radius, 30);
     circle.setOrigin(radius, radius);
     circle.setFillColor(fill);
     circle.setOutlineThickness(outlineThickness);
-    return circle;
+    KeptCircle kept;
+    DrawQueue::keep(circle, kept.vertices);
+    kept.place.setOrigin(radius, radius);
+    kept.fill = fill;
+    return kept;
 }
 
 // The kept circle at, its outline in outline.
-void addKeptCircle(DrawQueue& queue, sf::CircleShape& circle, sf::Vector2f at, sf::Color outline) {
-    circle.setPosition(at);
-    circle.setOutlineColor(outline);
-    queue.add(circle);
+void addKeptCircle(DrawQueue& queue, KeptCircle& circle, sf::Vector2f at, sf::Color outline) {
+    circle.place.setPosition(at);
+    queue.add(circle.vertices, circle.place.getTransform(), circle.fill, outline);
 }
 
 // Whether kept texts were laid out in the text object's current style.
@@ -593,8 +596,8 @@ void TACMAP::drawBullseye(DrawQueue& queue) {
         drawThickLine(queue, screenPoint(bullseye + spoke), screenPoint(bullseye - spoke), 1, colour);
     }
     const sf::Vector2f centre = screenPoint(bullseye);
-    for (sf::CircleShape& ring : ringCircles) {
-        ring.setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
+    for (KeptCircle& ring : ringCircles) {
+        ring.place.setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
         addKeptCircle(queue, ring, centre, colour);
     }
     TextRenderer& text = TextRenderer::instance();
@@ -716,7 +719,7 @@ void TACMAP::drawSteerpoints(DrawQueue& queue) {
         if (!listed(i) || i == current) {
             continue;
         }
-        steerpointMarker.setFillColor(actionColour(steerpoints[i].action));
+        steerpointMarker.fill = actionColour(steerpoints[i].action);
         addKeptCircle(queue, steerpointMarker, at[i], sf::Color::Black);
         steerpointNumbers[i].setPosition(at[i]);
         queue.add(steerpointNumbers[i]);
@@ -725,7 +728,7 @@ void TACMAP::drawSteerpoints(DrawQueue& queue) {
         return;
     }
     const std::size_t c = *current;
-    steerpointMarker.setFillColor(actionColour(steerpoints[c].action));
+    steerpointMarker.fill = actionColour(steerpoints[c].action);
     addKeptCircle(queue, steerpointMarker, at[c], sf::Color::Red);
     addKeptCircle(queue, steerpointDot, at[c], sf::Color::Transparent);
 }

@@ -9,6 +9,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Transformable.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -25,6 +26,13 @@
 namespace tinyxml2 {
 class XMLElement;
 }
+
+// A circle kept between frames: the vertices it draws with, made once, its place and its fill.
+struct KeptCircle {
+    DrawQueue::KeptShape vertices;
+    sf::Transformable place;
+    sf::Color fill;
+};
 
 // One pre-planned threat of the data cartridge as the map places it.
 struct PptMark {
@@ -220,15 +228,15 @@ private:
 
     // Kept between frames, so that a frame only places them: the circles are made again when their radius
     // changes (zoom, threats), the texts when their font, size, colour or wording does.
-    std::array<sf::CircleShape, zoomCount> ringCircles;
-    std::vector<sf::CircleShape> pptAreas;
-    std::vector<sf::CircleShape> pptOutlines;
+    std::array<KeptCircle, zoomCount> ringCircles;
+    std::vector<KeptCircle> pptAreas;
+    std::vector<KeptCircle> pptOutlines;
     // the zoom factor the ring and threat circles were made for, 0 before; the threats' from the marks
     float keptZoom = 0;
     std::vector<PptMark> keptMarks;
-    sf::CircleShape lineEnd;
-    sf::CircleShape steerpointMarker;
-    sf::CircleShape steerpointDot;
+    KeptCircle lineEnd;
+    KeptCircle steerpointMarker;
+    KeptCircle steerpointDot;
     // twelve directions of six rings each, direction-major
     std::vector<sf::Text> ringLabels;
     std::vector<sf::Text> pptLabels;
