@@ -415,6 +415,19 @@ void ClientFrame(benchmark::State& state, bool idlePointer, Drawn drawn) {
     }
     state.counters["frameThreadCpuUs"] =
         benchmark::Counter(threadCpu() - cpuStart, benchmark::Counter::kAvgIterations);
+    // what the map's symbols cost the driver in the last frame: its draws and the runs of one texture
+    // among them (each change of texture rebuilds the software driver's fragment state)
+    if (drawn != Drawn::withoutCP60) {
+        for (const auto& gauge : s.gauges) {
+            if (const auto* display = dynamic_cast<const CenterPedestal60*>(gauge.get());
+                display && display->getMap()) {
+                state.counters["mapSymbolDraws"] =
+                    static_cast<double>(display->getMap()->getSymbols().lastDraws());
+                state.counters["mapSymbolRuns"] =
+                    static_cast<double>(display->getMap()->getSymbols().lastRuns());
+            }
+        }
+    }
     setRegionInput({});
 }
 BENCHMARK_CAPTURE(ClientFrame, pointerFromX, false, Drawn::everyWindow)

@@ -52,8 +52,8 @@ sf::FloatRect joined(const sf::FloatRect& a, const sf::FloatRect& b) {
 }
 
 bool sameView(const sf::View& a, const sf::View& b) {
-    return a.getCenter() == b.getCenter() && a.getSize() == b.getSize() && a.getRotation() == b.getRotation() &&
-           a.getViewport() == b.getViewport();
+    return a.getCenter() == b.getCenter() && a.getSize() == b.getSize() &&
+           a.getRotation() == b.getRotation() && a.getViewport() == b.getViewport();
 }
 
 bool paintsNothing(const sf::Vertex* vertices, std::size_t count, const sf::RenderStates& states) {
@@ -187,7 +187,8 @@ void DrawQueue::add(const sf::Shape& shape) {
     add(scratch, shape.getTransform(), shape.getFillColor(), shape.getOutlineColor());
 }
 
-void DrawQueue::add(const KeptShape& shape, const sf::Transform& transform, sf::Color fill, sf::Color outline) {
+void DrawQueue::add(const KeptShape& shape, const sf::Transform& transform, sf::Color fill,
+                    sf::Color outline) {
     sf::RenderStates states(transform);
     states.texture = shape.texture;
     addColoured(shape.fill, states, sf::TriangleFan, fill);
@@ -198,7 +199,8 @@ void DrawQueue::add(const KeptShape& shape, const sf::Transform& transform, sf::
 void DrawQueue::addColoured(const std::vector<sf::Vertex>& vertices, const sf::RenderStates& states,
                             sf::PrimitiveType type, sf::Color colour) {
     // a transparent part paints nothing under the alpha blending shapes are drawn with
-    if (!target || vertices.empty() || (colour.a == 0 && states.blendMode == sf::BlendAlpha && !states.shader)) {
+    if (!target || vertices.empty() ||
+        (colour.a == 0 && states.blendMode == sf::BlendAlpha && !states.shader)) {
         return;
     }
     if (record({Kind::vertices, pool.size(), vertices.size(), type, states, currentView(), {}},

@@ -13,16 +13,16 @@
 #include <cstddef>
 #include <vector>
 
-// A drawing's draws of one frame, recorded in painter's order and handed to the target in an order that paints
-// the same pixels with far fewer changes of texture. The software OpenGL driver rebuilds its whole fragment
-// state at each such change, which costs as much as hundreds of small triangles, while a draw call of the same
-// texture costs about a microsecond.
+// A drawing's draws of one frame, recorded in painter's order and handed to the target in an order that
+// paints the same pixels with far fewer changes of texture. The software OpenGL driver rebuilds its whole
+// fragment state at each such change, which costs as much as hundreds of small triangles, while a draw call
+// of the same texture costs about a microsecond.
 //
 // Each draw is issued exactly as it would have been (its vertices, transform and view); only the order of
-// draws that touch no common pixel changes, so overlapping ones keep their order. A draw without a texture may
-// be issued with a font page, sampling the page's opaque white texels about (1, 1): the colours come out the
-// same. Draws that paint nothing (wholly transparent under alpha blending, or outside their view's viewport)
-// are left out.
+// draws that touch no common pixel changes, so overlapping ones keep their order. A draw without a texture
+// may be issued with a font page, sampling the page's opaque white texels about (1, 1): the colours come out
+// the same. Draws that paint nothing (wholly transparent under alpha blending, or outside their view's
+// viewport) are left out.
 class DrawQueue {
 public:
     // A shape's fill and outline vertices about its origin, made once and placed by each add.

@@ -32,7 +32,8 @@ float length(sf::Vector2f d) {
 namespace {
 
 // The vertices drawThickLine draws: a line of two, or a strip of four.
-std::size_t thickLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, float width, sf::Color colour) {
+std::size_t thickLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, float width,
+                      sf::Color colour) {
     if (width == 1) {
         out[0] = sf::Vertex(from, colour);
         out[1] = sf::Vertex(to, colour);
@@ -43,8 +44,8 @@ std::size_t thickLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, 
 }
 
 // The vertices drawTexturedLine draws.
-std::size_t texturedLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, float width, sf::Color colour,
-                         const sf::Texture& texture, float scale) {
+std::size_t texturedLine(sf::Vertex (&out)[4], sf::Vector2f from, sf::Vector2f to, float width,
+                         sf::Color colour, const sf::Texture& texture, float scale) {
     const float u = length(to - from) / scale;
     if (width == 1) {
         out[0] = sf::Vertex(from, colour, {0, 3});

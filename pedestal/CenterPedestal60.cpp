@@ -461,8 +461,8 @@ void CenterPedestal60::pressOsb(int index) {
     }
 }
 
-void CenterPedestal60::drawLabel(DrawQueue& queue, sf::RectangleShape& label, std::size_t region, sf::IntRect cell,
-                                 bool blackOutline) const {
+void CenterPedestal60::drawLabel(DrawQueue& queue, sf::RectangleShape& label, std::size_t region,
+                                 sf::IntRect cell, bool blackOutline) const {
     label.setTextureRect(cell);
     label.setOutlineColor(blackOutline ? sf::Color::Black : labelGrey);
     label.setPosition(labelAnchors[region]);

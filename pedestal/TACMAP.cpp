@@ -562,12 +562,12 @@ sf::Color TACMAP::lineColour() const {
 
 void TACMAP::keepZoomedCircles() {
     const float zoom = zoomFactors[static_cast<std::size_t>(zoomIndex())];
-    const bool marksChanged = keptMarks.size() != pptMarks.size() ||
-                              !std::equal(pptMarks.begin(), pptMarks.end(), keptMarks.begin(),
-                                          [](const PptMark& a, const PptMark& b) {
-                                              return a.x == b.x && a.y == b.y && a.radius == b.radius &&
-                                                     a.index == b.index;
-                                          });
+    const bool marksChanged =
+        keptMarks.size() != pptMarks.size() ||
+        !std::equal(pptMarks.begin(), pptMarks.end(), keptMarks.begin(),
+                    [](const PptMark& a, const PptMark& b) {
+                        return a.x == b.x && a.y == b.y && a.radius == b.radius && a.index == b.index;
+                    });
     if (zoom == keptZoom && !marksChanged) {
         return;
     }
@@ -607,8 +607,8 @@ void TACMAP::drawBullseye(DrawQueue& queue) {
         ringLabels.clear();
         for (std::size_t d = 0; d < directions; ++d) {
             for (std::size_t k = 0; k < ringRadii.size(); ++k) {
-                ringLabels.push_back(text.keptText(std::to_string(30 * d) + "/" + std::to_string(30 * (k + 1)),
-                                                   false, sf::Color::Black, 1));
+                ringLabels.push_back(text.keptText(
+                    std::to_string(30 * d) + "/" + std::to_string(30 * (k + 1)), false, sf::Color::Black, 1));
             }
         }
     }

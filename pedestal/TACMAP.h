@@ -149,6 +149,8 @@ public:
     sf::Vector2f getSize() const { return size; }
     sf::Vector2f getAxisScale() const { return axisScale; }
     sf::RenderStates& getStates() { return states; }
+    // The symbols' queue, as the last frame issued it.
+    const DrawQueue& getSymbols() const { return symbols; }
 
 private:
     void setViewport(float width, float height);

@@ -27,7 +27,8 @@ public:
     explicit Painter(sf::RenderTarget& drawn, DrawQueue* into = nullptr) : target(drawn), queue(into) {}
     void shape(const sf::Shape& s) { queue ? queue->add(s) : target.draw(s); }
     void text(const sf::Text& t) { queue ? queue->add(t) : target.draw(t); }
-    void vertices(const sf::Vertex* v, std::size_t n, sf::PrimitiveType type, const sf::RenderStates& states) {
+    void vertices(const sf::Vertex* v, std::size_t n, sf::PrimitiveType type,
+                  const sf::RenderStates& states) {
         queue ? queue->add(v, n, type, states) : target.draw(v, n, type, states);
     }
     void view(const sf::View& v) { target.setView(v); }
@@ -50,7 +51,8 @@ protected:
         checks.create(16, 16);
         for (unsigned y = 0; y < 16; ++y) {
             for (unsigned x = 0; x < 16; ++x) {
-                checks.setPixel(x, y, (x + y) % 2 ? sf::Color(200, 40, 40, 255) : sf::Color(40, 40, 200, 160));
+                checks.setPixel(x, y,
+                                (x + y) % 2 ? sf::Color(200, 40, 40, 255) : sf::Color(40, 40, 200, 160));
             }
         }
         ASSERT_TRUE(picture.loadFromImage(checks));
@@ -92,7 +94,8 @@ protected:
         clipped.setViewport({20.f / side, 20.f / side, 240.f / side, 240.f / side});
         p.view(clipped);
         for (int i = 0; i < 6; ++i) {
-            const sf::Vector2f at(40.f + 37.f * static_cast<float>(i), 50.f + 29.f * static_cast<float>(i % 3));
+            const sf::Vector2f at(40.f + 37.f * static_cast<float>(i),
+                                  50.f + 29.f * static_cast<float>(i % 3));
             p.shape(sprite(at, 11.f * static_cast<float>(i)));
             p.shape(circle(at, 9 + 4.f * static_cast<float>(i), sf::Color(255, 0, 0, 30), sf::Color::Red));
             p.shape(circle(at, 6, sf::Color::Transparent, sf::Color::White));
@@ -100,12 +103,15 @@ protected:
         }
         // rings about a centre, and spokes, under labels of another size
         for (int k = 1; k <= 3; ++k) {
-            p.shape(circle({150, 170}, 30.f * static_cast<float>(k), sf::Color::Transparent, sf::Color(32, 32, 32)));
-            p.text(label(std::to_string(30 * k), 11, {150.f + 30.f * static_cast<float>(k), 170}, sf::Color::Green));
+            p.shape(circle({150, 170}, 30.f * static_cast<float>(k), sf::Color::Transparent,
+                           sf::Color(32, 32, 32)));
+            p.text(label(std::to_string(30 * k), 11, {150.f + 30.f * static_cast<float>(k), 170},
+                         sf::Color::Green));
         }
         for (int d = 0; d < 4; ++d) {
-            const sf::Vertex spoke[2] = {sf::Vertex({60.f + 20.f * static_cast<float>(d), 260}, sf::Color::Yellow),
-                                         sf::Vertex({240, 90.f + 15.f * static_cast<float>(d)}, sf::Color::Yellow)};
+            const sf::Vertex spoke[2] = {
+                sf::Vertex({60.f + 20.f * static_cast<float>(d), 260}, sf::Color::Yellow),
+                sf::Vertex({240, 90.f + 15.f * static_cast<float>(d)}, sf::Color::Yellow)};
             p.vertices(spoke, 2, sf::Lines, sf::RenderStates::Default);
         }
         // wholly outside the clipped area, and a transparent triangle over everything
@@ -125,7 +131,8 @@ protected:
             box.setOutlineThickness(1);
             box.setTexture(i == 1 ? &picture : nullptr);
             p.shape(box);
-            p.text(label("BOX " + std::to_string(i), 12, box.getPosition() + sf::Vector2f(3, 1), sf::Color::White));
+            p.text(label("BOX " + std::to_string(i), 12, box.getPosition() + sf::Vector2f(3, 1),
+                         sf::Color::White));
         }
     }
 
