@@ -223,7 +223,8 @@ void DrawQueue::add(const sf::Text& text) {
         return;
     }
     // laid out here, so that its glyphs join the font page in the order the drawing asked for them
-    const sf::FloatRect bounds = grown(text.getGlobalBounds(), std::abs(text.getOutlineThickness()) + 1);
+    // the glyph quads reach one texel of padding beyond the glyphs, grown by the text's own scale
+    const sf::FloatRect bounds = text.getTransform().transformRect(grown(text.getLocalBounds(), 1));
     if (textCount == texts.size()) {
         texts.push_back(text);
     } else {

@@ -36,6 +36,17 @@ public:
     DrawQueue* queue;
 };
 
+// Pixels where two pictures of one size differ.
+int differingPixels(const sf::Image& a, const sf::Image& b) {
+    int differing = 0;
+    for (unsigned y = 0; y < a.getSize().y; ++y) {
+        for (unsigned x = 0; x < a.getSize().x; ++x) {
+            differing += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
 class DrawQueueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -157,14 +168,7 @@ TEST_F(DrawQueueTest, PaintsWhatTheDrawsOneByOnePaintWithFewerTextureRuns) {
     queued.target().setView(queued.target().getDefaultView());
     queue.flush();
 
-    const sf::Image& a = direct.image();
-    const sf::Image& b = queued.image();
-    int differing = 0;
-    for (unsigned y = 0; y < side; ++y) {
-        for (unsigned x = 0; x < side; ++x) {
-            differing += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
-        }
-    }
+    const int differing = differingPixels(direct.image(), queued.image());
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
         direct.save("direct");
@@ -215,6 +219,87 @@ TEST_F(DrawQueueTest, FontPagesHoldOpaqueWhiteAboutTheirSecondTexel) {
             }
         }
     }
+}
+
+// Draws scene straight onto one picture and through a queue onto another; the pixels that differ.
+template <typename Scene> int queuedDiffers(Scene scene, unsigned width, unsigned height) {
+    RenderBench direct(width, height, ground);
+    RenderBench queued(width, height, ground);
+    if (!direct.ready() || !queued.ready()) {
+        ADD_FAILURE() << "no render texture";
+        return -1;
+    }
+    // queued first, so that glyphs the scene is the first to ask for join the font pages between add and
+    // flush
+    DrawQueue queue;
+    queue.begin(queued.target());
+    Painter recording(queued.target(), &queue);
+    scene(recording);
+    queue.flush();
+    Painter plain(direct.target());
+    scene(plain);
+    const int differing = differingPixels(direct.image(), queued.image());
+    if (differing != 0) {
+        direct.save("direct");
+        queued.save("queued");
+    }
+    return differing;
+}
+
+// A text grown by its scale colours pixels as far beyond its glyphs' bounds as its padded quads reach; a
+// draw of another texture there, drawn after it, stays over it.
+TEST_F(DrawQueueTest, AScaledTextKeepsItsPlaceUnderADrawBesideItsGlyphs) {
+    const auto paint = [this](Painter& p) {
+        p.shape(sprite({440, 300}, 0));
+        TextRenderer& renderer = TextRenderer::instance();
+        renderer.setStyle(1, 12, sf::Color::White);
+        sf::Text big = renderer.keptText("I", false, sf::Color::Black, 0);
+        big.setScale(30, 30);
+        big.move(0, 20 - big.getGlobalBounds().top);
+        p.text(big);
+        const sf::FloatRect glyphs = big.getGlobalBounds();
+        sf::RectangleShape beside = sprite({glyphs.left + glyphs.width + 6 + 12, glyphs.top + 6}, 0);
+        p.shape(beside);
+    };
+    EXPECT_EQ(queuedDiffers(paint, 480, 320), 0);
+}
+
+// A font page grows while the queue holds draws that sample its white; they still come out the same.
+TEST_F(DrawQueueTest, AFontPageGrowingBeforeTheFlushKeepsItsWhite) {
+    sf::Vector2u first;
+    sf::Vector2u last;
+    const auto paint = [&](Painter& p) {
+        const auto square = [&p](sf::Vector2f at, sf::Color colour) {
+            sf::RectangleShape s({14, 14});
+            s.setPosition(at);
+            s.setFillColor(colour);
+            p.shape(s);
+        };
+        square({2, 2}, sf::Color::Red);
+        std::string all;
+        for (int c = 0x21; c < 0x7f; ++c) {
+            all += static_cast<char>(c);
+        }
+        for (int c = 0xa1; c <= 0xff; ++c) {
+            all += static_cast<char>(c);
+        }
+        for (std::size_t row = 0; row * 24 < all.size(); ++row) {
+            TextRenderer& renderer = TextRenderer::instance();
+            renderer.setStyle(static_cast<int>(row % 2), 23, sf::Color::Cyan);
+            sf::Text t =
+                renderer.keptText(all.substr(row * 24, 24), false, sf::Color::Blue, row % 3 ? 1.f : 0.f);
+            t.setPosition(20, 2 + 22.f * static_cast<float>(row));
+            p.text(t);
+            if (p.queue) {
+                const sf::Vector2u page = t.getFont()->getTexture(t.getCharacterSize()).getSize();
+                first = row == 0 ? page : first;
+                last = page;
+            }
+            square({2, 20 + 22.f * static_cast<float>(row)}, sf::Color(0, 200, 0, 180));
+        }
+    };
+    EXPECT_EQ(queuedDiffers(paint, 480, 320), 0);
+    EXPECT_GT(last.y, first.y) << "the page grew while the queue held its draws";
 }
 
 } // namespace
