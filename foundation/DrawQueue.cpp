@@ -56,11 +56,14 @@ bool sameView(const sf::View& a, const sf::View& b) {
            a.getRotation() == b.getRotation() && a.getViewport() == b.getViewport();
 }
 
+// Under alpha blending without a shader, a colour of no opacity leaves the target as it was.
+bool clearLeavesTarget(const sf::RenderStates& states) {
+    return states.blendMode == sf::BlendAlpha && !states.shader;
+}
+
 bool paintsNothing(const sf::Vertex* vertices, std::size_t count, const sf::RenderStates& states) {
-    if (!(states.blendMode == sf::BlendAlpha) || states.shader) {
-        return false;
-    }
-    return std::all_of(vertices, vertices + count, [](const sf::Vertex& v) { return v.color.a == 0; });
+    return clearLeavesTarget(states) &&
+           std::all_of(vertices, vertices + count, [](const sf::Vertex& v) { return v.color.a == 0; });
 }
 
 } // namespace
@@ -198,9 +201,7 @@ void DrawQueue::add(const KeptShape& shape, const sf::Transform& transform, sf::
 
 void DrawQueue::addColoured(const std::vector<sf::Vertex>& vertices, const sf::RenderStates& states,
                             sf::PrimitiveType type, sf::Color colour) {
-    // a transparent part paints nothing under the alpha blending shapes are drawn with
-    if (!target || vertices.empty() ||
-        (colour.a == 0 && states.blendMode == sf::BlendAlpha && !states.shader)) {
+    if (!target || vertices.empty() || (colour.a == 0 && clearLeavesTarget(states))) {
         return;
     }
     if (record({Kind::vertices, pool.size(), vertices.size(), type, states, currentView(), {}},

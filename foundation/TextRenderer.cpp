@@ -127,10 +127,6 @@ bool TextRenderer::keptTextCurrent(const sf::Text& kept) {
            kept.getFillColor() == t.getFillColor();
 }
 
-void TextRenderer::drawKept(sf::RenderTarget& target, const sf::Text& kept) {
-    drawText(target, kept);
-}
-
 void TextRenderer::setStyle(int font, float size, sf::Color colour) {
     ThreadText& t = local();
     if (font >= 0 && std::size_t(font) < t.fonts.size()) {

@@ -73,8 +73,6 @@ public:
                       float thickness = 0);
     // Whether a kept text still has the current font, size and colour.
     bool keptTextCurrent(const sf::Text& kept);
-    // Draws a kept text as the helpers above draw theirs.
-    static void drawKept(sf::RenderTarget& target, const sf::Text& kept);
 
 private:
     TextRenderer() = default;

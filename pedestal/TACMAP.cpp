@@ -538,10 +538,7 @@ void TACMAP::draw(KIVOWindow& window) {
         if (placed && mapShowStpt) {
             drawSteerpoints(symbols);
         }
-        if (navOverlay) {
-            symbols.flush();
-            drawNavOverlay(window, placed ? currentSteerpointPoint() : std::nullopt);
-        } else {
+        if (!navOverlay) {
             const sf::Vector2f centre = position + size / 2.0f;
             sprites[0].setPosition(centre);
             sprites[0].setRotation(mapNorthUp ? 0 : -flightData.currentHeading);
@@ -549,7 +546,10 @@ void TACMAP::draw(KIVOWindow& window) {
             sprites[1].setRotation(mapNorthUp ? flightData.currentHeading : 0);
             drawPictureShape(symbols, sprites[0]);
             drawPictureShape(symbols, sprites[1]);
-            symbols.flush();
+        }
+        symbols.flush();
+        if (navOverlay) {
+            drawNavOverlay(window, placed ? currentSteerpointPoint() : std::nullopt);
         }
     }
     drawAttitude(window);
